@@ -1,0 +1,23 @@
+#pragma once
+// The social-network service on the Java side.
+// An implementation releases its Java binding in pause() and restores it in resume(); the static
+// calls do nothing while no instance exists.
+
+class FacebookInterface {
+public:
+    static bool hasInstance();
+    // The singleton's pause()/resume() when it exists.
+    static void staticPause();
+    static void staticResume();
+
+    virtual ~FacebookInterface();
+    virtual void pause() {}
+    virtual void resume() {}
+
+protected:
+    // The instance constructed becomes the singleton, so the platform implementation takes its place.
+    FacebookInterface();
+
+private:
+    static FacebookInterface* mInstance;
+};

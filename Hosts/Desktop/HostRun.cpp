@@ -1,0 +1,122 @@
+#include "HostRun.h"
+
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "AudioEngine.h"
+#include "DesktopHost.h"
+#include "Director.h"
+#include "Files.h"
+#include "GameApplication.h"
+#include "HeadlessHost.h"
+#include "KeyValueStore.h"
+#include "Log.h"
+#include "Platform.h"
+#include "RandomEngine.h"
+
+namespace {
+
+std::string executableDir(const char* argv0) {
+    char buf[PATH_MAX];
+    ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+    std::string p = n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string(argv0);
+    size_t slash = p.rfind('/');
+    return slash == std::string::npos ? std::string(".") : p.substr(0, slash);
+}
+
+// The asset root: $RALLOX2_RESOURCES, else Resources/ beside the binary, else the build's own.
+std::string findAssetRoot(const char* argv0) {
+    if (const char* env = std::getenv("RALLOX2_RESOURCES"); env && *env) return env;
+    std::string beside = executableDir(argv0) + "/Resources";
+    if (::access(beside.c_str(), R_OK) == 0) return beside;
+    return RALLOX2_RESOURCES_DIR;
+}
+
+// Launches the game; false when it refuses to start.
+bool launchGame(GameApplication& app, const HostOptions& options) {
+    if (!app.applicationDidFinishLaunching()) {
+        ENGINE_LOG_ERROR("the game failed to start");
+        return false;
+    }
+    // Launching seeds from the clock; a given seed replaces that for a reproducible run.
+    if (options.hasSeed) RandomEngine::init(options.seed);
+    return true;
+}
+
+int runHeadless(const HostOptions& options) {
+    HeadlessHost host;
+    std::vector<std::string> errors;
+    if (!host.open(options, errors)) {
+        for (const std::string& e : errors) std::fprintf(stderr, "rallox2: %s\n", e.c_str());
+        std::fprintf(stderr, "rallox2: the script has errors; nothing was run\n");
+        return 2;
+    }
+    int code = 1;
+    {
+        GameApplication app;
+        if (launchGame(app, options)) code = host.run(app);
+        // The scene goes while the renderer and its context still exist.
+        engine::Director::getInstance().reset();
+    }
+    host.close();
+    return code;
+}
+
+int runDesktop(const HostOptions& options) {
+    DesktopHost host;
+    std::string error;
+    if (!host.open(options, error)) {
+        std::fprintf(stderr, "rallox2: %s\n", error.c_str());
+        return 1;
+    }
+    int code = 1;
+    {
+        GameApplication app;
+        if (launchGame(app, options)) code = host.run(app, options.frames);
+        engine::Director::getInstance().reset();
+    }
+    host.close();
+    return code;
+}
+
+}  // namespace
+
+int runHost(const HostOptions& options, const char* argv0) {
+    // Every line carries the frame it was written in, so a log tells when things happened.
+    engine::setLogSink([](engine::LogPriority priority, const std::string& line) {
+        static const char* kNames[] = {"D", "I", "W", "E"};
+        std::fprintf(stderr, "%s/rallox2 [%llu]: %s\n", kNames[static_cast<int>(priority)],
+                     engine::Director::getInstance().getTotalFrames() + 1, line.c_str());
+    });
+    engine::FileUtils& files = engine::FileUtils::getInstance();
+    files.setAssetRoot(findAssetRoot(argv0));
+    if (!options.dataDir.empty()) files.setWritablePath(options.dataDir);
+    std::string dataDir = files.getWritablePath();
+    if (!engine::makeDirectories(dataDir)) {
+        ENGINE_LOG_ERROR("cannot create the data directory %s; progress will not be kept", dataDir.c_str());
+        engine::KeyValueStore::setShared(engine::createMemoryStore());
+    } else {
+        engine::KeyValueStore::setShared(engine::openSqliteStore(dataDir + "store.sqlite3"));
+    }
+    ENGINE_LOG("asset root %s, data dir %s", files.getAssetRoot().c_str(), dataDir.c_str());
+    // Sound is up before the game starts, so its start-up loading can preload the effects.
+    engine::AudioEngine::setShared(engine::createAudioEngine(options.mute));
+
+    engine::Director& director = engine::Director::getInstance();
+    // The game's window size is fixed for the whole run; a resized window stretches the picture.
+    director.setWinSize({static_cast<float>(options.width), static_cast<float>(options.height)});
+
+    int code = options.headless ? runHeadless(options) : runDesktop(options);
+
+    if (auto* store = engine::KeyValueStore::shared()) store->flush();
+    director.reset();
+    director.setRenderer(nullptr);
+    engine::AudioEngine::setShared(nullptr);
+    return code;
+}
