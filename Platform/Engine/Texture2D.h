@@ -1,0 +1,71 @@
+#pragma once
+// A picture uploaded to the renderer. Pixels are premultiplied by alpha on upload, so textures
+// blend with BlendFunc::premultiplied(). Pictures are uploaded top row first, so texture
+// coordinate v = 0 is the picture's top row; a render target's row 0 is its bottom row instead.
+#include <string>
+#include <vector>
+
+#include "Image.h"
+#include "Ref.h"
+#include "Renderer.h"
+#include "Types.h"
+
+namespace engine {
+
+class Texture2D : public Ref {
+public:
+    // Uploads the picture to the Director's renderer (or keeps only its size when there is none).
+    // With keepCopy the premultiplied pixels stay in memory so reload() can restore them; pictures
+    // from files are reloaded from their file instead (see setSourceFile).
+    static Texture2D* createWithImage(const Image& image, bool keepCopy = false);
+    // An empty texture to render into.
+    static Texture2D* createRenderTarget(int width, int height);
+    Texture2D() = default;
+    ~Texture2D() override;
+    bool init() { return true; }
+
+    int getPixelsWide() const { return mWidth; }
+    int getPixelsHigh() const { return mHeight; }
+    // Size in points (pixels, as the game uses one point per pixel of the window).
+    Size getContentSize() const { return {static_cast<float>(mWidth), static_cast<float>(mHeight)}; }
+    TextureHandle getHandle() const { return mHandle; }
+    bool hasPremultipliedAlpha() const { return true; }
+    void setAntiAliasTexParameters();  // linear filtering
+    void setAliasTexParameters();      // nearest filtering
+    void setRepeat(bool repeat);
+    const std::string& getName() const { return mName; }
+    void setName(const std::string& n) { mName = n; }
+    // Re-uploads from the kept copy after the GL context was lost (textures made from files only).
+    // Render targets get fresh empty storage of their size.
+    bool reload();
+    // The file a texture came from, for reload().
+    void setSourceFile(const std::string& path) { mSourceFile = path; }
+    const std::string& getSourceFile() const { return mSourceFile; }
+    bool isRenderTarget() const { return mRenderTarget; }
+    // The renderer holding the pixels; null when there was none or it has gone.
+    Renderer* getRenderer() const { return mOwner; }
+
+    // Renderers that own GPU storage announce their life so textures never call a dead one.
+    static void rendererCreated(Renderer* r);
+    static void rendererDestroyed(Renderer* r);
+
+    // Premultiplies straight-alpha RGBA pixels in place.
+    static void premultiply(std::vector<uint8_t>& rgba);
+
+private:
+    bool upload(const uint8_t* rgba);
+    void applyParameters();
+
+    int mWidth = 0;
+    int mHeight = 0;
+    bool mRenderTarget = false;
+    std::string mSourceFile;
+    std::vector<uint8_t> mKeptPixels;  // premultiplied, only with keepCopy
+    TextureHandle mHandle = 0;
+    Renderer* mOwner = nullptr;
+    bool mLinear = true;
+    bool mRepeat = false;
+    std::string mName;
+};
+
+}  // namespace engine

@@ -1,0 +1,166 @@
+#include "TextureCache.h"
+
+#include "Director.h"
+#include "Files.h"
+#include "Log.h"
+
+namespace engine {
+
+TextureCache& TextureCache::getInstance() {
+    // The worker posts to the Director, so the Director must outlive the cache.
+    Director::getInstance();
+    static TextureCache instance;
+    return instance;
+}
+
+TextureCache::~TextureCache() {
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        mStopping = true;
+    }
+    mWake.notify_all();
+    if (mWorker.joinable()) mWorker.join();
+    // No release here: at exit the renderer these textures belong to may be gone already.
+}
+
+Texture2D* TextureCache::addDecoded(const std::string& key, const std::string& path, Image& image) {
+    Texture2D* t = Texture2D::createWithImage(image);
+    if (!t) return nullptr;
+    t->setName(key);
+    t->setSourceFile(path);
+    addTexture(key, t);
+    return t;
+}
+
+Texture2D* TextureCache::addImage(const std::string& name) {
+    if (Texture2D* t = textureForKey(name)) return t;
+    Image image;
+    if (!loadPngFile(name, image)) return nullptr;
+    std::string path = FileUtils::getInstance().fullPathForFilename(name);
+    return addDecoded(name, path.empty() ? name : path, image);
+}
+
+void TextureCache::addImageAsync(const std::string& name, std::function<void(Texture2D*)> done) {
+    if (Texture2D* t = textureForKey(name)) {
+        // Completion always arrives from the frame loop, never inside the caller.
+        RefPtr<Texture2D> keep(t);
+        Director::getInstance().runOnMainThread([keep, done]() {
+            if (done) done(keep.get());
+        });
+        return;
+    }
+    auto& waiting = mPending[name];
+    waiting.push_back(std::move(done));
+    if (waiting.size() > 1) {
+        // Already on its way. Post a finish too, in case the worker's post was dropped by a
+        // Director reset while the picture sat decoded.
+        Director::getInstance().runOnMainThread([] { TextureCache::getInstance().finishAsyncLoads(); });
+        return;
+    }
+    // The path is resolved here: the search paths belong to the main thread.
+    std::string path = FileUtils::getInstance().fullPathForFilename(name);
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        mJobs.emplace_back(name, path);
+        if (!mWorker.joinable()) mWorker = std::thread([this] { workerLoop(); });
+    }
+    mWake.notify_one();
+}
+
+void TextureCache::workerLoop() {
+    for (;;) {
+        std::pair<std::string, std::string> job;
+        {
+            std::unique_lock<std::mutex> lock(mMutex);
+            mWake.wait(lock, [this] { return mStopping || !mJobs.empty(); });
+            if (mStopping) return;
+            job = std::move(mJobs.front());
+            mJobs.pop_front();
+        }
+        Decoded d;
+        d.key = job.first;
+        d.path = job.second;
+        // The path was resolved on the main thread; read it as it is so nothing here touches
+        // the search paths.
+        std::vector<uint8_t> bytes;
+        std::string error;
+        if (d.path.empty() || !readWholeFile(d.path, bytes))
+            ENGINE_LOG_ERROR("image '%s': missing or unreadable", d.key.c_str());
+        else if (!(d.ok = decodePng(bytes.data(), bytes.size(), d.image, error)))
+            ENGINE_LOG_ERROR("image '%s': %s", d.path.c_str(), error.c_str());
+        {
+            std::lock_guard<std::mutex> lock(mMutex);
+            if (mStopping) return;
+            mDone.push_back(std::move(d));
+        }
+        Director::getInstance().runOnMainThread([] { TextureCache::getInstance().finishAsyncLoads(); });
+    }
+}
+
+void TextureCache::finishAsyncLoads() {
+    std::deque<Decoded> done;
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        done.swap(mDone);
+    }
+    for (Decoded& d : done) {
+        Texture2D* t = textureForKey(d.key);  // a synchronous load may have come first
+        if (!t && d.ok) t = addDecoded(d.key, d.path, d.image);
+        auto it = mPending.find(d.key);
+        if (it == mPending.end()) continue;
+        auto callbacks = std::move(it->second);
+        mPending.erase(it);
+        RefPtr<Texture2D> keep(t);
+        for (auto& cb : callbacks)
+            if (cb) cb(t);
+    }
+}
+
+Texture2D* TextureCache::textureForKey(const std::string& name) const {
+    auto it = mTextures.find(name);
+    return it == mTextures.end() ? nullptr : it->second;
+}
+
+void TextureCache::addTexture(const std::string& key, Texture2D* texture) {
+    if (!texture) return;
+    texture->retain();
+    auto it = mTextures.find(key);
+    if (it != mTextures.end()) {
+        it->second->release();
+        it->second = texture;
+    } else {
+        mTextures.emplace(key, texture);
+    }
+}
+
+void TextureCache::removeTexture(Texture2D* texture) {
+    if (!texture) return;
+    for (auto it = mTextures.begin(); it != mTextures.end();) {
+        if (it->second == texture) {
+            it->second->release();
+            it = mTextures.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void TextureCache::removeTextureForKey(const std::string& name) {
+    auto it = mTextures.find(name);
+    if (it == mTextures.end()) return;
+    it->second->release();
+    mTextures.erase(it);
+}
+
+void TextureCache::removeAllTextures() {
+    for (auto& kv : mTextures) kv.second->release();
+    mTextures.clear();
+}
+
+void TextureCache::reloadAllTextures() {
+    for (auto& kv : mTextures) {
+        if (!kv.second->reload()) ENGINE_LOG_ERROR("texture '%s': reload failed", kv.first.c_str());
+    }
+}
+
+}  // namespace engine

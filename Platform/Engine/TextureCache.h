@@ -1,0 +1,66 @@
+#pragma once
+// Textures by file name. Synchronous loads decode at once; background loads decode on a worker
+// thread and finish on the main thread at the start of a frame.
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Texture2D.h"
+
+namespace engine {
+
+class TextureCache {
+public:
+    static TextureCache& getInstance();
+
+    // The texture of an asset name (or path); null and one log line naming the file when it is
+    // missing or does not decode.
+    Texture2D* addImage(const std::string& name);
+    // Decodes on a worker thread; 'done' runs on the main thread with the texture or null.
+    void addImageAsync(const std::string& name, std::function<void(Texture2D*)> done);
+    Texture2D* textureForKey(const std::string& name) const;
+    void addTexture(const std::string& key, Texture2D* texture);
+    void removeTexture(Texture2D* texture);
+    void removeTextureForKey(const std::string& name);
+    void removeAllTextures();
+    // Re-uploads every texture after a lost GL context.
+    void reloadAllTextures();
+    size_t size() const { return mTextures.size(); }
+    // Background loads asked for and not yet finished on the main thread.
+    size_t pendingAsyncCount() const { return mPending.size(); }
+    // Uploads what the worker has decoded and runs the callbacks (posted to the main thread by
+    // the worker; callable directly).
+    void finishAsyncLoads();
+
+    ~TextureCache();
+
+private:
+    TextureCache() = default;
+    struct Decoded {
+        std::string key;
+        std::string path;
+        bool ok = false;
+        Image image;
+    };
+    void workerLoop();
+    Texture2D* addDecoded(const std::string& key, const std::string& path, Image& image);
+
+    std::map<std::string, Texture2D*> mTextures;  // retained
+    // Main thread: callbacks waiting for a key being decoded.
+    std::map<std::string, std::vector<std::function<void(Texture2D*)>>> mPending;
+
+    // Shared with the worker thread.
+    std::mutex mMutex;
+    std::condition_variable mWake;
+    std::deque<std::pair<std::string, std::string>> mJobs;  // key, path
+    std::deque<Decoded> mDone;
+    bool mStopping = false;
+    std::thread mWorker;
+};
+
+}  // namespace engine
