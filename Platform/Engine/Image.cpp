@@ -1,5 +1,10 @@
 #include "Image.h"
 
+#include <csetjmp>
+#include <cstdio>
+
+#include <jpeglib.h>
+
 #include <png.h>
 
 #include <csetjmp>
@@ -162,6 +167,92 @@ bool decodePng(const uint8_t* data, size_t size, Image& out, std::string& error,
     return true;
 }
 
+namespace {
+struct JpegError {
+    jpeg_error_mgr mgr;
+    jmp_buf jump;
+    char message[JMSG_LENGTH_MAX];
+};
+
+void onJpegError(j_common_ptr info) {
+    auto* err = reinterpret_cast<JpegError*>(info->err);
+    (*info->err->format_message)(info, err->message);
+    longjmp(err->jump, 1);
+}
+
+void onJpegMessage(j_common_ptr, int) {}  // warnings about odd but readable files stay quiet
+
+// Kept out of the function that calls setjmp, so no local there is live across the jump.
+bool decodeJpegInto(jpeg_decompress_struct& info, JpegError& err, const uint8_t* data, size_t size, Image& out,
+                    std::string& error, int maxSide) {
+    if (setjmp(err.jump)) {
+        error = err.message[0] ? err.message : "corrupt JPEG";
+        return false;
+    }
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
+    if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK) {
+        error = "not a JPEG";
+        return false;
+    }
+    if (info.image_width == 0 || info.image_height == 0) {
+        error = "empty: " + std::to_string(info.image_width) + "x" + std::to_string(info.image_height);
+        return false;
+    }
+    if (static_cast<int>(info.image_width) > maxSide || static_cast<int>(info.image_height) > maxSide) {
+        error = "too large: " + std::to_string(info.image_width) + "x" + std::to_string(info.image_height);
+        return false;
+    }
+    info.out_color_space = JCS_RGB;
+    jpeg_start_decompress(&info);
+    int w = static_cast<int>(info.output_width), h = static_cast<int>(info.output_height);
+    out.width = w;
+    out.height = h;
+    out.rgba.assign(static_cast<size_t>(w) * h * 4, 255);
+    std::vector<uint8_t> row(static_cast<size_t>(w) * 3);
+    while (info.output_scanline < info.output_height) {
+        JSAMPROW rp = row.data();
+        int y = static_cast<int>(info.output_scanline);
+        if (jpeg_read_scanlines(&info, &rp, 1) != 1) {
+            error = "truncated";
+            return false;
+        }
+        uint8_t* dst = &out.rgba[static_cast<size_t>(y) * w * 4];
+        for (int x = 0; x < w; ++x) {
+            dst[x * 4 + 0] = row[x * 3 + 0];
+            dst[x * 4 + 1] = row[x * 3 + 1];
+            dst[x * 4 + 2] = row[x * 3 + 2];
+        }
+    }
+    jpeg_finish_decompress(&info);
+    return true;
+}
+
+bool decodeJpeg(const uint8_t* data, size_t size, Image& out, std::string& error, int maxSide) {
+    jpeg_decompress_struct info;
+    JpegError err;
+    err.message[0] = 0;
+    info.err = jpeg_std_error(&err.mgr);
+    err.mgr.error_exit = onJpegError;
+    err.mgr.emit_message = onJpegMessage;
+    bool ok = decodeJpegInto(info, err, data, size, out, error, maxSide);
+    jpeg_destroy_decompress(&info);
+    if (!ok) out = Image{};
+    return ok;
+}
+}  // namespace
+
+bool decodeImage(const uint8_t* data, size_t size, Image& out, std::string& error, int maxSide) {
+    if (data && size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF)
+        return decodeJpeg(data, size, out, error, maxSide);
+    if (data && size >= 2 && data[0] == 0xFF && data[1] == 0xD8) {
+        out = Image{};
+        error = "truncated";
+        return false;
+    }
+    return decodePng(data, size, out, error, maxSide);
+}
+
 bool loadPngFile(const std::string& nameOrPath, Image& out) {
     std::vector<uint8_t> bytes;
     if (!FileUtils::getInstance().getFileData(nameOrPath, bytes)) {
@@ -170,7 +261,7 @@ bool loadPngFile(const std::string& nameOrPath, Image& out) {
         return false;
     }
     std::string error;
-    if (!decodePng(bytes.data(), bytes.size(), out, error)) {
+    if (!decodeImage(bytes.data(), bytes.size(), out, error)) {
         ENGINE_LOG_ERROR("image '%s': %s", nameOrPath.c_str(), error.c_str());
         return false;
     }

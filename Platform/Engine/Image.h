@@ -19,7 +19,10 @@ constexpr int kMaxImageSide = 8192;
 // Decodes PNG bytes. On failure returns false and sets 'error' (e.g. "not a PNG", "truncated",
 // "too large: 9000x10"); never crashes on bad bytes.
 bool decodePng(const uint8_t* data, size_t size, Image& out, std::string& error, int maxSide = kMaxImageSide);
-// Reads and decodes a PNG file by asset name or path; logs one line naming the file on failure.
+// Decodes PNG or JPEG bytes, told apart by their signature (not by a file name), with the same
+// guarantees as decodePng.
+bool decodeImage(const uint8_t* data, size_t size, Image& out, std::string& error, int maxSide = kMaxImageSide);
+// Reads and decodes a picture file (PNG or JPEG) by asset name or path; logs one line naming the file on failure.
 bool loadPngFile(const std::string& nameOrPath, Image& out);
 // Encodes to PNG bytes / writes a PNG file. 'rgba' top row first.
 bool encodePng(const Image& image, std::vector<uint8_t>& out);

@@ -86,7 +86,7 @@ void TextureCache::workerLoop() {
         std::string error;
         if (d.path.empty() || !readWholeFile(d.path, bytes))
             ENGINE_LOG_ERROR("image '%s': missing or unreadable", d.key.c_str());
-        else if (!(d.ok = decodePng(bytes.data(), bytes.size(), d.image, error)))
+        else if (!(d.ok = decodeImage(bytes.data(), bytes.size(), d.image, error)))
             ENGINE_LOG_ERROR("image '%s': %s", d.path.c_str(), error.c_str());
         {
             std::lock_guard<std::mutex> lock(mMutex);
