@@ -26,41 +26,63 @@ Audio::Audio() : audioManager(new AudioManager()) {
     audioManager->textToSpeechOn = store->getBool(AUDIO_NS::TTS_ENABLED_USERDEFAULT, false);
 }
 
-Audio::~Audio() { delete audioManager; }
+Audio::~Audio() {
+    delete audioManager;
+}
 
 Audio* Audio::getAudio() {
     if (!mInstance) mInstance = new Audio();
     return mInstance;
 }
 
-bool Audio::isAudioInitialized() { return mInstance != nullptr; }
+bool Audio::isAudioInitialized() {
+    return mInstance != nullptr;
+}
 
 void Audio::destroyAudio_FOR_TESTS() {
     delete mInstance;
     mInstance = nullptr;
 }
 
-void Audio::playSound(SoundEnum e, float gain, float pitch, bool loop) { audioManager->playSound(e, gain, pitch, loop); }
+void Audio::playSound(SoundEnum e, float gain, float pitch, bool loop) {
+    audioManager->playSound(e, gain, pitch, loop);
+}
 
-void Audio::playSoundS(SoundEnum e, float gain, float pitch, bool loop) { getAudio()->playSound(e, gain, pitch, loop); }
+void Audio::playSoundS(SoundEnum e, float gain, float pitch, bool loop) {
+    getAudio()->playSound(e, gain, pitch, loop);
+}
 
 void Audio::playSoundWithDelay(SoundEnum e, float delay, float gain, float pitch, bool loop) {
     audioManager->playSoundWithDelay(e, delay, gain, pitch, loop);
 }
 
-void Audio::stopDelayedSound(SoundEnum e, bool alsoStopPlaying) { audioManager->stopDelayedSound(e, alsoStopPlaying); }
+void Audio::stopDelayedSound(SoundEnum e, bool alsoStopPlaying) {
+    audioManager->stopDelayedSound(e, alsoStopPlaying);
+}
 
-void Audio::stopSound(SoundEnum e) { audioManager->stopSound(e); }
+void Audio::stopSound(SoundEnum e) {
+    audioManager->stopSound(e);
+}
 
-void Audio::stopAllSounds() { audioManager->stopAllSounds(); }
+void Audio::stopAllSounds() {
+    audioManager->stopAllSounds();
+}
 
-void Audio::stopMusic() { audioManager->stopMusic(); }
+void Audio::stopMusic() {
+    audioManager->stopMusic();
+}
 
-void Audio::preloadSound(SoundEnum e) { audioManager->preloadSound(e); }
+void Audio::preloadSound(SoundEnum e) {
+    audioManager->preloadSound(e);
+}
 
-void Audio::unloadSound(SoundEnum e) { audioManager->unloadSound(e); }
+void Audio::unloadSound(SoundEnum e) {
+    audioManager->unloadSound(e);
+}
 
-void Audio::preLoadSoundEffects() { audioManager->preLoadSoundEffects(); }
+void Audio::preLoadSoundEffects() {
+    audioManager->preLoadSoundEffects();
+}
 
 void Audio::playMusic(const std::string& file) {
     currentMusic = file;
@@ -75,17 +97,29 @@ void Audio::playPreviousMusic() {
     if (currentMusic.size() > kShortestMusicName) audioManager->playMusic(currentMusic, true);
 }
 
-bool Audio::isCurrentMusic(const std::string& file) const { return file == currentMusic; }
+bool Audio::isCurrentMusic(const std::string& file) const {
+    return file == currentMusic;
+}
 
-bool Audio::isPlayingMusic() { return audioManager->isBackgroundMusicPlaying(); }
+bool Audio::isPlayingMusic() {
+    return audioManager->isBackgroundMusicPlaying();
+}
 
-void Audio::preLoadMusic(const std::string& file) { audioManager->preLoadMusic(file); }
+void Audio::preLoadMusic(const std::string& file) {
+    audioManager->preLoadMusic(file);
+}
 
-bool Audio::isMusicOn() const { return audioManager->musicOn; }
+bool Audio::isMusicOn() const {
+    return audioManager->musicOn;
+}
 
-bool Audio::isSoundsOn() const { return audioManager->soundsOn; }
+bool Audio::isSoundsOn() const {
+    return audioManager->soundsOn;
+}
 
-bool Audio::isTextToSpeechOn() const { return audioManager->textToSpeechOn; }
+bool Audio::isTextToSpeechOn() const {
+    return audioManager->textToSpeechOn;
+}
 
 void Audio::setMusicOn(bool on, bool flush) {
     audioManager->musicOn = on;
@@ -103,7 +137,9 @@ void Audio::setTextToSpeechOn(bool on, bool flush) {
     storeSwitch(AUDIO_NS::TTS_ENABLED_USERDEFAULT, on, flush);
 }
 
-bool Audio::isPaused() { return !mInstance || mInstance->paused; }
+bool Audio::isPaused() {
+    return !mInstance || mInstance->paused;
+}
 
 void Audio::enterBackground() {
     if (!mInstance || mInstance->paused) return;
@@ -120,7 +156,9 @@ void Audio::enterForeground() {
     mInstance->audioManager->resumeAllEffects();
 }
 
-void Audio::playSoundsForThisFrame(float dt) { audioManager->playSoundsForThisFrame(dt); }
+void Audio::playSoundsForThisFrame(float dt) {
+    audioManager->playSoundsForThisFrame(dt);
+}
 
 SoundEnum Audio::getRandomSoundFromVec(const std::vector<SoundEnum>& sounds) {
     if (sounds.empty()) {
