@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/wait.h>
-
 #include <unistd.h>
 
 #include <array>
@@ -38,20 +37,24 @@ std::string tempDir() {
     return d ? d : "/tmp";
 }
 
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
 
 std::string writeFile(const std::string& path, const std::string& text) {
     std::ofstream(path) << text;
     return path;
 }
 
-bool fileExists(const std::string& path) { return ::access(path.c_str(), F_OK) == 0; }
+bool fileExists(const std::string& path) {
+    return ::access(path.c_str(), F_OK) == 0;
+}
 
 // Drawing runs need EGL; a machine without it is told so rather than failed.
-#define SKIP_WITHOUT_EGL(result)                                                        \
-    do {                                                                                \
-        if (contains((result).output, "EGL cannot start"))                              \
-            GTEST_SKIP() << "EGL cannot start on this machine:\n" << (result).output;   \
+#define SKIP_WITHOUT_EGL(result)                                                      \
+    do {                                                                              \
+        if (contains((result).output, "EGL cannot start"))                            \
+            GTEST_SKIP() << "EGL cannot start on this machine:\n" << (result).output; \
     } while (0)
 }  // namespace
 
@@ -67,7 +70,8 @@ TEST(HostRun, HeadlessRunReplacesTheLoadingScreenOnTheSecondFrame) {
 }
 
 TEST(HostRun, BadOptionsAreRefusedWithUsage) {
-    for (const char* args : {"--size 12", "--frames -3", "--screenshot nope", "--bogus", "--no-render"}) {
+    for (const char* args :
+         {"--size 12", "--frames -3", "--screenshot nope", "--screenshot 0:a.png", "--bogus", "--no-render"}) {
         RunResult r = runGame(args);
         EXPECT_EQ(r.exitCode, 2) << args;
         EXPECT_NE(r.output.find("usage: rallox2"), std::string::npos) << args;
@@ -106,7 +110,8 @@ TEST(HeadlessHost, ScriptScreenshotsAndTheF12KeyWritePictures) {
                                    "# the F12 key writes into the data dir, a screenshot line where it says\n"
                                    "1 key down f12\n"
                                    "1 key up f12\n"
-                                   "3 screenshot " + dir + "/third.png\n");
+                                   "3 screenshot " +
+                                       dir + "/third.png\n");
     RunResult r = runGame("--headless --frames 3 --no-java --script " + script + " --data-dir " + dir + "/data");
     SKIP_WITHOUT_EGL(r);
     ASSERT_EQ(r.exitCode, 0) << r.output;
