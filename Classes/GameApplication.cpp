@@ -1,5 +1,7 @@
 #include "GameApplication.h"
 
+#include "JniHelper.h"
+
 #include "Log.h"
 #include "MainMenu.h"
 #include "audio/Audio.h"
@@ -8,6 +10,9 @@
 
 bool GameApplication::applicationDidFinishLaunching() {
     inBackground = false;
+    // Launching runs on the thread that draws; Java callbacks from any other thread go through
+    // the mailbox.
+    JniHelper::setMainThread();
     engine::Director& director = engine::Director::getInstance();
     // The host has given the engine its drawing surface already.
     director.setDisplayStats(false);

@@ -15,8 +15,10 @@
 #include "Files.h"
 #include "GameApplication.h"
 #include "HeadlessHost.h"
+#include "JavaVmHost.h"
 #include "KeyValueStore.h"
 #include "Log.h"
+#include "ParticleSystem.h"
 #include "Platform.h"
 #include "RandomEngine.h"
 
@@ -45,7 +47,10 @@ bool launchGame(GameApplication& app, const HostOptions& options) {
         return false;
     }
     // Launching seeds from the clock; a given seed replaces that for a reproducible run.
-    if (options.hasSeed) RandomEngine::init(options.seed);
+    if (options.hasSeed) {
+        RandomEngine::init(options.seed);
+        engine::setParticleSeedSource(static_cast<uint64_t>(options.seed));
+    }
     return true;
 }
 
@@ -105,6 +110,9 @@ int runHost(const HostOptions& options, const char* argv0) {
         engine::KeyValueStore::setShared(engine::openSqliteStore(dataDir + "store.sqlite3"));
     }
     ENGINE_LOG("asset root %s, data dir %s", files.getAssetRoot().c_str(), dataDir.c_str());
+    // The Java side starts before the game and goes when runHost returns, after the game is gone.
+    JavaVmHost javaSide;
+    javaSide.startForHost(options.noJava, options.headless, files.getAssetRoot(), dataDir, argv0);
     // Sound is up before the game starts, so its start-up loading can preload the effects.
     engine::AudioEngine::setShared(engine::createAudioEngine(options.mute));
 

@@ -13,6 +13,10 @@ AdInterface::~AdInterface() {
     if (mInstance == this) mInstance = nullptr;
 }
 
+AdInterface* AdInterface::getInstanceOrNull() {
+    return mInstance;
+}
+
 bool AdInterface::isInstanceCreated() {
     return mInstance != nullptr;
 }

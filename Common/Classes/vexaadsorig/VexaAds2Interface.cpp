@@ -13,6 +13,10 @@ VexaAds2Interface::~VexaAds2Interface() {
     if (mInstance == this) mInstance = nullptr;
 }
 
+VexaAds2Interface* VexaAds2Interface::getInstanceOrNull() {
+    return mInstance;
+}
+
 bool VexaAds2Interface::hasInstance() {
     return mInstance != nullptr;
 }

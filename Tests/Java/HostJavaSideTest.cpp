@@ -1,0 +1,91 @@
+// The rallox2 binary with its embedded Java side, and without it.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+struct RunResult {
+    int exitCode = -1;
+    std::string output;
+};
+
+#if defined(__SANITIZE_THREAD__)
+// The sound server's client library is not built for ThreadSanitizer and trips it on its own.
+const char* const kExtraArgs = " --mute";
+#else
+const char* const kExtraArgs = "";
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+// The leak checker's thread stop cannot cope with the JVM's threads at exit.
+const char* const kEnvironment = "ASAN_OPTIONS=detect_leaks=0 ";
+#else
+const char* const kEnvironment = "";
+#endif
+
+// 'environment' is "NAME=value " pairs for the game's process.
+RunResult runGame(const std::string& args, const std::string& environment = "") {
+    RunResult r;
+    const std::string cmd = "env " + std::string(kEnvironment) + environment + std::string(RALLOX2_BINARY_DIR) +
+                            "/rallox2 " + args + kExtraArgs + " 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    std::array<char, 4096> buf{};
+    size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.output.append(buf.data(), n);
+    const int status = pclose(p);
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+// A data directory for one run, removed afterwards.
+struct TempDir {
+    TempDir() {
+        char tmpl[] = "/tmp/rallox2-java-host-XXXXXX";
+        const char* d = mkdtemp(tmpl);
+        path = d ? d : "";
+    }
+    ~TempDir() {
+        std::error_code ignored;
+        if (!path.empty()) std::filesystem::remove_all(path, ignored);
+    }
+    std::string path;
+};
+
+bool contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+TEST(HostJavaSide, HeadlessRunStartsAndStopsTheJavaSide) {
+    const TempDir data;
+    const RunResult r = runGame("--headless --no-render --frames 60 --seed 3 --data-dir " + data.path);
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_TRUE(contains(r.output, "Java side on: ")) << r.output;
+    EXPECT_TRUE(contains(r.output, "desktop Java side, version ")) << r.output;
+    EXPECT_TRUE(contains(r.output, "Java side stopped")) << r.output;
+    EXPECT_FALSE(contains(r.output, "natives registered on")) << r.output;  // every class took its natives
+}
+
+TEST(HostJavaSide, NoJavaRunsWithoutTheJavaSide) {
+    const TempDir data;
+    const RunResult r = runGame("--headless --no-render --frames 60 --seed 3 --no-java --data-dir " + data.path);
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_TRUE(contains(r.output, "Java side off (--no-java)")) << r.output;
+    EXPECT_FALSE(contains(r.output, "Java side on")) << r.output;
+}
+
+TEST(HostJavaSide, AMissingJdkLeavesTheGameWithoutAJavaSide) {
+    const TempDir data;
+    const RunResult r = runGame("--headless --no-render --frames 60 --data-dir " + data.path,
+                                "RALLOX2_JVM_LIBRARY=/nonexistent/libjvm.so ");
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_TRUE(contains(r.output, "Java side off: no libjvm.so")) << r.output;
+    EXPECT_FALSE(contains(r.output, "Java side on")) << r.output;
+}
+
+}  // namespace

@@ -1,0 +1,6 @@
+package com.vexaworks.test;
+
+/** A class with none of the methods the game calls. */
+public final class EmptyCommon {
+    private EmptyCommon() {}
+}
