@@ -1,36 +1,15 @@
 #include "LoadingScreen.h"
 
-#include <algorithm>
-
 #include "Log.h"
-#include "Sprite.h"
+#include "VUU.h"
 #include "VexaScene.h"
 
 LoadingScreen::LoadingScreen(Callback cb) : callback(std::move(cb)) {}
 
 void LoadingScreen::init_OverrideThis() {
     engine::Node* layer = getContentLayer();
-    const engine::Size& ls = layer->getContentSize();
-
-    if (engine::Sprite* black = engine::Sprite::create("common/black.png")) {
-        // Stretched over the whole layer.
-        const engine::Size& cs = black->getContentSize();
-        addContentChild(black, 0);
-        if (cs.width > 0.f && cs.height > 0.f) black->setScale(ls.width / cs.width, ls.height / cs.height);
-        black->setAnchorPoint({0.5f, 0.5f});
-        black->setPosition(ls.width * 0.5f, ls.height * 0.5f);
-    }
-    if (engine::Sprite* logo = engine::Sprite::create("common/vexalogo.png")) {
-        // Centred, fitted inside 0.7 x 0.3 of the layer with its aspect ratio kept.
-        const engine::Size& cs = logo->getContentSize();
-        addContentChild(logo, 10);
-        if (cs.width > 0.f && cs.height > 0.f) {
-            float k = std::min(0.7f * ls.width / cs.width, 0.3f * ls.height / cs.height);
-            logo->setScale(k);
-        }
-        logo->setAnchorPoint({0.5f, 0.5f});
-        logo->setPosition(ls.width * 0.5f, ls.height * 0.5f);
-    }
+    VUU::addSprite_FillParent(layer, "common/black.png", 0, false, LAYOUT_CENTER);
+    VUU::addSprite(layer, "common/vexalogo.png", LAYOUT_CENTER, LAYOUT_CENTER, {0.7f, 0.3f}, 10, false, LAYOUT_CENTER);
 }
 
 void LoadingScreen::update_OverrideThis(float dt) {

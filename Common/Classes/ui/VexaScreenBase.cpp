@@ -3,9 +3,12 @@
 #include <cmath>
 
 #include "ActionEase.h"
+#include "ActionInstant.h"
 #include "ActionInterval.h"
 #include "Director.h"
 #include "Log.h"
+#include "Localization.h"
+#include "VUU.h"
 #include "VexaButton.h"
 #include "VexaScene.h"
 #include "VexaTimer.h"
@@ -46,25 +49,6 @@ constexpr float kMogaRepeatSeconds = 0.4f;
 constexpr float kStickThreshold = 0.7f;
 constexpr float kOutsideTapSeconds = 0.5f;
 constexpr float kEaseRate = 2.f;
-
-float totalScaleX(const engine::Node* n) {
-    float s = 1.f;
-    for (; n; n = n->getParent()) s *= n->getScaleX();
-    return s;
-}
-
-float totalScaleY(const engine::Node* n) {
-    float s = 1.f;
-    for (; n; n = n->getParent()) s *= n->getScaleY();
-    return s;
-}
-
-float onScreenWidth(const engine::Node* n) {
-    return n->getContentSize().width * totalScaleX(n);
-}
-float onScreenHeight(const engine::Node* n) {
-    return n->getContentSize().height * totalScaleY(n);
-}
 
 engine::ActionInterval* eased(engine::ActionInterval* action) {
     return engine::EaseInOut::create(action, kEaseRate);
@@ -383,15 +367,20 @@ void VexaScreenBase::setContentLayerPos(const engine::Vec2& pos) {
     mContentLayer->setPosition(win.width * pos.x, win.height * pos.y);
 }
 
+VexaButton* VexaScreenBase::addCloseScreenButton(engine::Node* parent, const engine::Vec2& pos,
+                                                 const engine::Vec2& anchor, const std::string& imageFile, int id) {
+    return VUU::addVexaButton(parent, imageFile, std::string(), this, id, pos, anchor, {0.1f, 0.1f}, 1, false);
+}
+
 void VexaScreenBase::setOpenAndCloseAnimation_growFromNode(engine::Node* node) {
     if (!node) return;
     float sx = mContentLayer->getScaleX(), sy = mContentLayer->getScaleY();
     engine::Vec2 p = mContentLayer->getPosition();
     engine::Vec2 s =
         node->getParent() ? node->getParent()->convertToWorldSpace(node->getPosition()) : node->getPosition();
-    float layerW = onScreenWidth(mContentLayer), layerH = onScreenHeight(mContentLayer);
-    float startX = layerW > 0.f ? onScreenWidth(node) / layerW : 1.f;
-    float startY = layerH > 0.f ? onScreenHeight(node) / layerH : 1.f;
+    float layerW = VUU::getWTotal(mContentLayer), layerH = VUU::getHTotal(mContentLayer);
+    float startX = layerW > 0.f ? VUU::getWTotal(node) / layerW : 1.f;
+    float startY = layerH > 0.f ? VUU::getHTotal(node) / layerH : 1.f;
     mContentLayer->setPosition(s);
     mContentLayer->setScale(startX, startY);
     auto* grow = engine::Sequence::create(eased(engine::ScaleTo::create(0.15f, 1.05f * sx, 1.05f * sy)),
@@ -410,7 +399,7 @@ void VexaScreenBase::setOpenAndCloseAnimation_dropFromTopOfScreen(float duration
                                  eased(engine::MoveTo::create(0.05f * durationScale, {x, 0.5f * h}))));
     if (!noCloseAnimation)
         addCloseAnimation(
-            eased(engine::MoveBy::create(0.1f * durationScale, {0.f, 1.5f * onScreenHeight(mContentLayer)})));
+            eased(engine::MoveBy::create(0.1f * durationScale, {0.f, 1.5f * VUU::getHTotal(mContentLayer)})));
 }
 
 void VexaScreenBase::setCloseScreenOnTouchOutsideArea(bool on) {
@@ -537,6 +526,23 @@ VexaButton* VexaScreenBase::getTouchedMogaButtonOrNull(engine::Touch* touch) {
 
 bool VexaScreenBase::hasMogaDeviceID() const {
     return VexaMoga::hasDeviceID();
+}
+
+bool VexaScreenBase::showMogaConnectedIfConnected(const std::string& imageFile, const engine::Vec2& anchor) {
+    if (!VexaMoga::isMogaConnectedStatic()) return false;
+    engine::Sprite* notice =
+        VUU::addSprite(this, imageFile, {0.5f, 1.f}, anchor, {0.25f, 0.2f}, 1000, false, LAYOUT_CENTER);
+    // Without its picture there is nothing to slide in, but the controller is still connected.
+    if (!notice) return true;
+    VUU::addLabel(notice, Localization::getStr("mogaenabled"), {0.5f, 0.21f}, {0.5f, 0.f}, {0.8f, 0.75f}, 1, false,
+                  engine::TextAlignment::Center, LAYOUT_CENTER);
+    float h = VUU::getHTotal(notice);
+    notice->setPositionY(notice->getPositionY() + 1.2f * h);
+    notice->runAction(engine::Sequence::create(eased(engine::MoveBy::create(0.4f, {0.f, -1.2f * h})),
+                                               engine::DelayTime::create(2.f),
+                                               eased(engine::MoveBy::create(1.f, {0.f, 1.2f * h})),
+                                               engine::RemoveSelf::create()));
+    return true;
 }
 
 UIDirection VexaScreenBase::getMogaDirectionFromJoystick(const engine::Vec2& point, UIDirectionType& type) const {

@@ -2,6 +2,7 @@
 // The base of every screen and dialog. Screens form one chain from the scene's topmost screen
 // down to the childmost one; only the childmost screen reacts to touches, the back key, buttons
 // and the controller, while the others keep drawing and updating.
+#include <string>
 #include <vector>
 
 #include "Action.h"
@@ -108,6 +109,10 @@ public:
     void setContentLayerSize(const engine::Size& size);
     void setContentLayerPos(const engine::Vec2& pos);
 
+    // An image button on 'parent' reporting 'id' to this screen: (0.1, 0.1) of the parent, z-order 1.
+    VexaButton* addCloseScreenButton(engine::Node* parent, const engine::Vec2& pos, const engine::Vec2& anchor,
+                                     const std::string& imageFile, int id);
+
     // A pop-up grows out of the node and shrinks back into it when closing.
     void setOpenAndCloseAnimation_growFromNode(engine::Node* node);
     // The content drops in from above the window (and leaves upwards unless noCloseAnimation).
@@ -135,6 +140,9 @@ public:
     static VexaButton* getTouchedButtonOrNull(engine::Touch* touch, const std::vector<VexaButton*>& buttons);
     VexaButton* getTouchedMogaButtonOrNull(engine::Touch* touch);
     bool hasMogaDeviceID() const;
+    // With a controller connected, a notice slides in from the top of the screen and out again;
+    // returns whether it was shown.
+    bool showMogaConnectedIfConnected(const std::string& imageFile, const engine::Vec2& anchor);
     // The direction a stick point selects on this screen, and which axis decided it.
     UIDirection getMogaDirectionFromJoystick(const engine::Vec2& point, UIDirectionType& type) const;
 
