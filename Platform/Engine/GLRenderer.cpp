@@ -170,7 +170,8 @@ void GLRenderer::resetStateCache() {
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
 }
 
-uint32_t GLRenderer::compileAndLink(const std::string& vsSrc, const std::string& fsSrc, const std::string& label) {
+uint32_t GLRenderer::compileAndLink(const std::string& vsSrc, const std::string& fsSrc, const std::string& label,
+                                    const std::vector<AttributeLocation>* attributes) {
     GLuint vs = compileShader(GL_VERTEX_SHADER, vsSrc, label);
     if (!vs) return 0;
     GLuint fs = compileShader(GL_FRAGMENT_SHADER, withDefaultPrecision(fsSrc), label);
@@ -181,9 +182,13 @@ uint32_t GLRenderer::compileAndLink(const std::string& vsSrc, const std::string&
     GLuint prog = glCreateProgram();
     glAttachShader(prog, vs);
     glAttachShader(prog, fs);
-    glBindAttribLocation(prog, kPositionAttrib, "a_position");
-    glBindAttribLocation(prog, kTexCoordAttrib, "a_texCoord");
-    glBindAttribLocation(prog, kColorAttrib, "a_color");
+    if (attributes && !attributes->empty()) {
+        for (const AttributeLocation& a : *attributes) glBindAttribLocation(prog, a.location, a.name.c_str());
+    } else {
+        glBindAttribLocation(prog, kPositionAttrib, kAttributePosition);
+        glBindAttribLocation(prog, kTexCoordAttrib, kAttributeTexCoord);
+        glBindAttribLocation(prog, kColorAttrib, kAttributeColor);
+    }
     glLinkProgram(prog);
     glDeleteShader(vs);
     glDeleteShader(fs);
@@ -198,8 +203,16 @@ uint32_t GLRenderer::compileAndLink(const std::string& vsSrc, const std::string&
 }
 
 bool GLRenderer::buildProgram(ProgramRecord& rec) {
-    rec.name = compileAndLink(rec.vertexSource, rec.fragmentSource, rec.label);
+    rec.name = compileAndLink(rec.vertexSource, rec.fragmentSource, rec.label, &rec.attributes);
     if (!rec.name) return false;
+    rec.positionLocation = kPositionAttrib;
+    rec.texCoordLocation = kTexCoordAttrib;
+    rec.colorLocation = kColorAttrib;
+    for (const AttributeLocation& a : rec.attributes) {
+        if (a.name == kAttributePosition) rec.positionLocation = a.location;
+        if (a.name == kAttributeTexCoord) rec.texCoordLocation = a.location;
+        if (a.name == kAttributeColor) rec.colorLocation = a.location;
+    }
     rec.mvpLocation = glGetUniformLocation(rec.name, "u_MVPMatrix");
     rec.projectionSerial = 0;
     glUseProgram(rec.name);
@@ -215,7 +228,13 @@ bool GLRenderer::buildProgram(ProgramRecord& rec) {
 
 ProgramHandle GLRenderer::createProgram(const std::string& vertexSource, const std::string& fragmentSource,
                                         const std::string& name) {
+    return createProgram(vertexSource, fragmentSource, name, {});
+}
+
+ProgramHandle GLRenderer::createProgram(const std::string& vertexSource, const std::string& fragmentSource,
+                                        const std::string& name, const std::vector<AttributeLocation>& attributes) {
     ProgramRecord rec;
+    rec.attributes = attributes;
     rec.vertexSource = vertexSource.empty() ? std::string(kStandardVertex) : vertexSource;
     rec.fragmentSource = fragmentSource;
     rec.label = name;
@@ -239,6 +258,35 @@ void GLRenderer::deleteProgram(ProgramHandle p) {
         glDeleteProgram(it->second.name);
     }
     mPrograms.erase(it);
+}
+
+uint32_t GLRenderer::glProgramName(ProgramHandle p) const {
+    auto it = mPrograms.find(p);
+    return it == mPrograms.end() ? 0 : it->second.name;
+}
+
+bool GLRenderer::useProgramForRawDraw(ProgramHandle p, const float* model) {
+    auto it = mPrograms.find(p);
+    if (it == mPrograms.end() || !mReady || mLost || !it->second.name) return false;
+    flush();
+    ProgramRecord& rec = it->second;
+    glUseProgram(rec.name);
+    mBoundProgram = rec.name;
+    applyUniforms(rec);
+    if (model && rec.mvpLocation >= 0) {
+        // Column-major product projection x model.
+        float mvp[16];
+        for (int col = 0; col < 4; ++col)
+            for (int row = 0; row < 4; ++row) {
+                float sum = 0.f;
+                for (int k = 0; k < 4; ++k) sum += mProjection[k * 4 + row] * model[col * 4 + k];
+                mvp[col * 4 + row] = sum;
+            }
+        glUniformMatrix4fv(rec.mvpLocation, 1, GL_FALSE, mvp);
+        // The batcher must upload its plain projection again before it draws with this program.
+        rec.projectionSerial = 0;
+    }
+    return true;
 }
 
 bool GLRenderer::batchUsesProgram(ProgramHandle p) const {
@@ -411,11 +459,17 @@ void GLRenderer::issueDraw(const DrawBatch& batch) {
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(ibytes), batch.indices.data(), GL_STREAM_DRAW);
 
     const auto stride = static_cast<GLsizei>(sizeof(Vertex));
-    glVertexAttribPointer(kPositionAttrib, 2, GL_FLOAT, GL_FALSE, stride,
+    if (!prog.attributes.empty()) {
+        // Only 0..2 are enabled by the state cache; a program may ask for others.
+        glEnableVertexAttribArray(prog.positionLocation);
+        glEnableVertexAttribArray(prog.texCoordLocation);
+        glEnableVertexAttribArray(prog.colorLocation);
+    }
+    glVertexAttribPointer(prog.positionLocation, 2, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<const void*>(offsetof(Vertex, x)));
-    glVertexAttribPointer(kTexCoordAttrib, 2, GL_FLOAT, GL_FALSE, stride,
+    glVertexAttribPointer(prog.texCoordLocation, 2, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<const void*>(offsetof(Vertex, u)));
-    glVertexAttribPointer(kColorAttrib, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+    glVertexAttribPointer(prog.colorLocation, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
                           reinterpret_cast<const void*>(offsetof(Vertex, color)));
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.indices.size()), GL_UNSIGNED_SHORT, nullptr);
 }

@@ -42,6 +42,26 @@ public:
     // Custom fragment sources may leave out the default float precision; it is added for them.
     ProgramHandle createProgram(const std::string& vertexSource, const std::string& fragmentSource,
                                 const std::string& name) override;
+    // An attribute of the standard vertex program and the location a program links it at.
+    struct AttributeLocation {
+        std::string name;
+        uint32_t location = 0;
+    };
+    static constexpr const char* kAttributePosition = "a_position";
+    static constexpr const char* kAttributeTexCoord = "a_texCoord";
+    static constexpr const char* kAttributeColor = "a_color";
+    // As above, linked with these attribute locations instead of the standard ones (position 0,
+    // texture coordinate 1, colour 2). Rebuilds after a lost context keep them, and batched draws
+    // with the program feed each attribute at its location.
+    ProgramHandle createProgram(const std::string& vertexSource, const std::string& fragmentSource,
+                                const std::string& name, const std::vector<AttributeLocation>& attributes);
+    // The GL name behind a program handle (0 when none).
+    uint32_t glProgramName(ProgramHandle p) const;
+    // For code drawing with raw GL beside the batcher: issues what is batched, makes the program
+    // current, sets its u_MVPMatrix to the current target's projection times 'model' (column-major
+    // 4x4, null for none) and its stored uniforms. False when the program is unknown or there is
+    // no context. Call resetStateCache() when the raw drawing is done.
+    bool useProgramForRawDraw(ProgramHandle p, const float* model);
     void deleteProgram(ProgramHandle p) override;
     // 1 to 4 floats set a float to vec4, 9 a mat3, 16 a mat4; other counts set a float array.
     void setUniform(ProgramHandle p, const std::string& name, const float* values, int count) override;
@@ -91,7 +111,11 @@ private:
         std::string vertexSource;
         std::string fragmentSource;
         std::string label;
+        std::vector<AttributeLocation> attributes;  // empty: the standard locations
         uint32_t name = 0;
+        uint32_t positionLocation = 0;
+        uint32_t texCoordLocation = 1;
+        uint32_t colorLocation = 2;
         int mvpLocation = -1;
         unsigned projectionSerial = 0;
         std::map<std::string, UniformValue> uniforms;
@@ -103,7 +127,8 @@ private:
     };
 
     bool createBuffersAndWhite();
-    uint32_t compileAndLink(const std::string& vs, const std::string& fs, const std::string& label);
+    uint32_t compileAndLink(const std::string& vs, const std::string& fs, const std::string& label,
+                            const std::vector<AttributeLocation>* attributes = nullptr);
     bool buildProgram(ProgramRecord& rec);
     void allocateStorage(TextureRecord& rec, const uint8_t* rgba);
     void applyTextureParameters(TextureRecord& rec);
