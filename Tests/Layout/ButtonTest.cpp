@@ -118,13 +118,11 @@ TEST_F(ButtonTest, WithAPressedPictureTheHeldLookSwapsPictures) {
     EXPECT_FLOAT_EQ(b->getSelectedNode()->getScaleX(), 1.3f);
 }
 
-TEST_F(ButtonTest, ALiftOutsideWithoutAMoveChangesNothing) {
+TEST_F(ButtonTest, ALiftOutsideWithoutAMoveDoesNotPressAndLetsGo) {
     VexaButton* b = plainButton();
     touchBegin({400, 300});
     touchEnd({700, 300});
     EXPECT_EQ(presses(), 0);
-    EXPECT_TRUE(b->isPressed());
-    b->resetPressed();
     EXPECT_FALSE(b->isPressed());
 }
 

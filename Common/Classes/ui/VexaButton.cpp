@@ -346,8 +346,13 @@ void VexaButton::touchMoved(engine::Touch* touch, engine::Event* event) {
 void VexaButton::touchEnded(engine::Touch* touch, engine::Event* event) {
     (void)event;
     if (!acceptsTouchEvents(touch)) return;
-    if (!pressed || !touchInside(touch)) return;
+    if (!pressed) return;
     pressed = false;
+    if (!touchInside(touch)) {
+        // Lifted outside with no move on the way out: let go without a press.
+        if (!toggleButton) updateSelected(false);
+        return;
+    }
     if (toggleButton) toggleState = !toggleState;
     updateSelected(toggleButton ? toggleState : false);
     press();
@@ -356,6 +361,10 @@ void VexaButton::touchEnded(engine::Touch* touch, engine::Event* event) {
 void VexaButton::touchCancelled(engine::Touch* touch, engine::Event* event) {
     (void)touch;
     (void)event;
+    // The touch is gone: let go without a press.
+    if (!pressed) return;
+    pressed = false;
+    if (!toggleButton) updateSelected(false);
 }
 
 bool VexaButton::touchInside(engine::Touch* touch) const {
