@@ -42,6 +42,18 @@ void setFirstHouseAdReceiver(FirstHouseAdReceiver receiver) {
     firstHouseAdReceiver() = std::move(receiver);
 }
 
+void gameControllerJoystick(float x, float y, int deviceId) {
+    JniHelper::runOnMainThread([x, y, deviceId] { VexaMoga::setJoystickValueAndroidStatic(x, y, deviceId); });
+}
+
+void gameControllerKeyDown(int keyCode, int deviceId) {
+    JniHelper::runOnMainThread([keyCode, deviceId] { VexaMoga::setKeyDownFromAndroid(keyCode, deviceId); });
+}
+
+void gameControllerKeyUp(int keyCode, int deviceId) {
+    JniHelper::runOnMainThread([keyCode, deviceId] { VexaMoga::setKeyUpFromAndroid(keyCode, deviceId); });
+}
+
 }  // namespace JavaNativeExports
 
 #ifdef RALLOX2_HAVE_JNI
@@ -194,23 +206,19 @@ JNIEXPORT void JNICALL Java_com_vexaworks_common_VexaAds2_clearCurrentlyVisibleA
 JNIEXPORT void JNICALL Java_com_vexaworks_gamecontroller_VexaGameController_setJoystickValueNATIVE(JNIEnv*, jclass,
                                                                                                    jfloat x, jfloat y,
                                                                                                    jint deviceId) {
-    const float fx = x, fy = y;
-    const int device = deviceId;
-    JniHelper::runOnMainThread([fx, fy, device] { VexaMoga::setJoystickValueAndroidStatic(fx, fy, device); });
+    JavaNativeExports::gameControllerJoystick(x, y, deviceId);
 }
 
 JNIEXPORT void JNICALL Java_com_vexaworks_gamecontroller_VexaGameController_setKeyDownNATIVE(JNIEnv*, jclass,
                                                                                              jint keyCode,
                                                                                              jint deviceId) {
-    const int code = keyCode, device = deviceId;
-    JniHelper::runOnMainThread([code, device] { VexaMoga::setKeyDownFromAndroid(code, device); });
+    JavaNativeExports::gameControllerKeyDown(keyCode, deviceId);
 }
 
 JNIEXPORT void JNICALL Java_com_vexaworks_gamecontroller_VexaGameController_setKeyUpNATIVE(JNIEnv*, jclass,
                                                                                            jint keyCode,
                                                                                            jint deviceId) {
-    const int code = keyCode, device = deviceId;
-    JniHelper::runOnMainThread([code, device] { VexaMoga::setKeyUpFromAndroid(code, device); });
+    JavaNativeExports::gameControllerKeyUp(keyCode, deviceId);
 }
 
 // The VM that loads us as a shared library (the Android app's) is the process's VM.

@@ -28,6 +28,12 @@ int registerAllNatives(JNIEnv* env);
 using FirstHouseAdReceiver = std::function<void(int id, const std::string& url, const std::vector<uint8_t>& image)>;
 void setFirstHouseAdReceiver(FirstHouseAdReceiver receiver);
 
+// What the game-controller natives do, for a host that reads its controllers itself: the values
+// reach the controller module on the main thread, as the Java side's calls do. Any thread.
+void gameControllerJoystick(float x, float y, int deviceId);
+void gameControllerKeyDown(int keyCode, int deviceId);
+void gameControllerKeyUp(int keyCode, int deviceId);
+
 }  // namespace JavaNativeExports
 
 #ifdef RALLOX2_HAVE_JNI

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "JavaNativeExports.h"
+
 namespace {
 // Holder slots of one device in the pedal mapper.
 constexpr int kShoulderSlot = 0;
@@ -152,18 +154,59 @@ void ControllerForwarder::axisMotion(int deviceId, int sdlAxis, int16_t raw) {
     }
 }
 
-void ControllerForwarder::deviceRemoved(int deviceId) {
-    auto it = mDevices.find(deviceId);
-    if (it == mDevices.end()) return;
-    std::vector<int> down(it->second.buttonsDown.begin(), it->second.buttonsDown.end());
+void ControllerForwarder::letGo(int deviceId, DeviceState& st) {
+    std::vector<int> down(st.buttonsDown.begin(), st.buttonsDown.end());
     for (int b : down) buttonUp(deviceId, b);
-    trigger(deviceId, it->second, 0, 0.f);
-    trigger(deviceId, it->second, 1, 0.f);
-    if (it->second.leftX != 0.f || it->second.leftY != 0.f) {
+    trigger(deviceId, st, 0, 0.f);
+    trigger(deviceId, st, 1, 0.f);
+    if (st.leftX != 0.f || st.leftY != 0.f) {
+        st.leftX = st.leftY = 0.f;
         ControllerEvent j;
         j.kind = ControllerEvent::Kind::Joystick;
         j.deviceId = deviceId;
         emit(j);
     }
+}
+
+void ControllerForwarder::deviceRemoved(int deviceId) {
+    auto it = mDevices.find(deviceId);
+    if (it == mDevices.end()) return;
+    letGo(deviceId, it->second);
     mDevices.erase(deviceId);
+}
+
+void ControllerForwarder::releaseAll() {
+    for (auto& [id, st] : mDevices) letGo(id, st);
+}
+
+bool ControllerForwarder::handleEvent(const SDL_Event& e, bool inBackground) {
+    switch (e.type) {
+        case SDL_CONTROLLERBUTTONDOWN:
+            if (!inBackground) buttonDown(e.cbutton.which, e.cbutton.button);
+            return true;
+        case SDL_CONTROLLERBUTTONUP:
+            buttonUp(e.cbutton.which, e.cbutton.button);
+            return true;
+        case SDL_CONTROLLERAXISMOTION:
+            if (!inBackground) axisMotion(e.caxis.which, e.caxis.axis, e.caxis.value);
+            return true;
+        default:
+            return false;
+    }
+}
+
+void ControllerForwarder::deliverToGame(const ControllerEvent& e) {
+    switch (e.kind) {
+        case ControllerEvent::Kind::KeyDown:
+            JavaNativeExports::gameControllerKeyDown(e.keyCode, e.deviceId);
+            break;
+        case ControllerEvent::Kind::KeyUp:
+            JavaNativeExports::gameControllerKeyUp(e.keyCode, e.deviceId);
+            break;
+        case ControllerEvent::Kind::Joystick:
+            JavaNativeExports::gameControllerJoystick(e.x, e.y, e.deviceId);
+            break;
+        case ControllerEvent::Kind::Axis:
+            break;
+    }
 }

@@ -1,8 +1,10 @@
 #pragma once
 // Game controller events, translated into what an Android game controller would send: key codes
 // for buttons and axis values of -1..1 (triggers 0..1) for sticks. The sink is where the game's
-// controller module listens; the triggers and shoulder buttons also hold the gas and brake
-// touches as the keyboard does.
+// controller module listens (deliverToGame for the host); the triggers and shoulder buttons also
+// hold the gas and brake touches as the keyboard does.
+#include <SDL_events.h>
+
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -67,6 +69,14 @@ public:
 
     // Events go nowhere until a sink is set.
     void setSink(ControllerSink sink) { mSink = std::move(sink); }
+    // The host's sink: keys and the left stick reach the game through the controller natives'
+    // own entry points, on the main thread, as the Java side forwards them. Raw axes have no
+    // native of their own there, so they stop here.
+    static void deliverToGame(const ControllerEvent& e);
+
+    // SDL's controller button and axis events; false for any other event. In the background only
+    // releases pass: nothing may start that nobody sees.
+    bool handleEvent(const SDL_Event& e, bool inBackground);
 
     // The Android key code of an SDL controller button, or -1 when it has none.
     static int androidKeyCode(int sdlButton);
@@ -80,6 +90,9 @@ public:
     void axisMotion(int deviceId, int sdlAxis, int16_t raw);
     // A controller went away: whatever it held is let go (key ups, pedals).
     void deviceRemoved(int deviceId);
+    // The same for every controller, which stay known; for going to the background, where the
+    // releases would never arrive.
+    void releaseAll();
 
 private:
     struct DeviceState {
@@ -91,6 +104,7 @@ private:
         if (mSink) mSink(e);
     }
     void trigger(int deviceId, DeviceState& st, int which, float value);
+    void letGo(int deviceId, DeviceState& st);
     static int holder(int deviceId, int slot) { return KeyTouchMapper::kFirstOtherHolder + deviceId * 4 + slot; }
 
     KeyTouchMapper* mPedals;

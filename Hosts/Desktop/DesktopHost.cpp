@@ -103,7 +103,9 @@ bool hostKeyFromSdl(SDL_Keycode sym, HostKey& out) {
     }
 }
 
-DesktopHost::DesktopHost() : mMapper(*this), mControllers(&mMapper) {}
+DesktopHost::DesktopHost() : mMapper(*this), mControllers(&mMapper) {
+    mControllers.setSink(&ControllerForwarder::deliverToGame);
+}
 
 DesktopHost::~DesktopHost() {
     close();
@@ -319,13 +321,9 @@ void DesktopHost::handleEvent(const SDL_Event& e, engine::Application& app) {
             closeController(e.cdevice.which);
             break;
         case SDL_CONTROLLERBUTTONDOWN:
-            if (!mBackground) mControllers.buttonDown(e.cbutton.which, e.cbutton.button);
-            break;
         case SDL_CONTROLLERBUTTONUP:
-            mControllers.buttonUp(e.cbutton.which, e.cbutton.button);
-            break;
         case SDL_CONTROLLERAXISMOTION:
-            if (!mBackground) mControllers.axisMotion(e.caxis.which, e.caxis.axis, e.caxis.value);
+            mControllers.handleEvent(e, mBackground);
             break;
         default:
             break;
@@ -362,6 +360,7 @@ void DesktopHost::enterBackground(engine::Application& app) {
     if (mBackground) return;
     // No key-ups or finger-ups arrive while we are away: let go of everything now, so the car
     // does not drive on by itself when the game comes back.
+    mControllers.releaseAll();
     endAllTouches();
     mBackground = true;
     app.applicationDidEnterBackground();

@@ -47,7 +47,7 @@ engine::Vec2 ControllerState::getCurrentJoystickDirection() {
         float y = down ? -1.f : (up ? 1.f : 0.f);
         return {x, y};
     }
-    engine::Vec2 sticks[2] = {{getAxisX(), -getAxisY()}, {getAxisZ(), -getAxisRZ()}};
+    const engine::Vec2 sticks[2] = {{getAxisX(), -getAxisY()}, {getAxisZ(), -getAxisRZ()}};
     for (const engine::Vec2& p : sticks)
         if (std::fabs(p.x) > 0.5f || std::fabs(p.y) > 0.5f) return p;
     return {joystickX, -joystickY};

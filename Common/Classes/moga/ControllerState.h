@@ -1,8 +1,10 @@
 #pragma once
 // Key and stick state of one controller device, as forwarded by the platform's input events.
+#include "BaseClassAndroid.h"
 #include "Types.h"
 
-class ControllerState {
+// A service object like the Java-backed ones, though no Java class stands behind a record.
+class ControllerState : public BaseClassAndroid {
 public:
     // Platform key codes of the buttons the game asks about.
     enum KeyCode {
@@ -22,6 +24,13 @@ public:
         KEY_R2 = 105,
         KEY_START = 108,
         KEY_SELECT = 109,
+    };
+    // Platform motion axes of the sticks.
+    enum Axis {
+        AXIS_X = 0,
+        AXIS_Y = 1,
+        AXIS_Z = 11,
+        AXIS_RZ = 14,
     };
     static constexpr int KEY_COUNT = 256;
     static constexpr int KEY_DOWN = 0;
@@ -66,10 +75,10 @@ public:
 
     // The controller object's axis for the record of every device, 0 for the others.
     float getAxisValue(int axis);
-    float getAxisX() { return getAxisValue(0); }
-    float getAxisY() { return getAxisValue(1); }
-    float getAxisZ() { return getAxisValue(11); }
-    float getAxisRZ() { return getAxisValue(14); }
+    float getAxisX() { return getAxisValue(AXIS_X); }
+    float getAxisY() { return getAxisValue(AXIS_Y); }
+    float getAxisZ() { return getAxisValue(AXIS_Z); }
+    float getAxisRZ() { return getAxisValue(AXIS_RZ); }
     float getAxisVEXAX() const { return joystickX; }
     float getAxisVEXAY() const { return joystickY; }
     int getState() const { return state; }

@@ -2,10 +2,21 @@
 
 #include "Log.h"
 
+namespace {
+constexpr const char* kControllerClass = "com/bda/controller/Controller";
+}  // namespace
+
 VexaMoga* VexaMoga::mThis = nullptr;
+jobject VexaMoga::mController = nullptr;
+jmethodID VexaMoga::mGetAxisValue = nullptr;
+jmethodID VexaMoga::mGetInfo = nullptr;
+jmethodID VexaMoga::mGetKeyCode = nullptr;
+jmethodID VexaMoga::mGetState = nullptr;
 
 VexaMoga::VexaMoga() {
     if (mThis) ENGINE_REPORT("VexaMoga: a second controller singleton replaces the first");
+    initAndroidClass(kControllerClass);
+    loadJNIMethods();
     anyController = new ControllerState(-1);
     lastKeyDeviceId = -1;
     deviceId = -1;
@@ -15,7 +26,10 @@ VexaMoga::VexaMoga() {
 VexaMoga::~VexaMoga() {
     clearMultiDeviceAssignments();
     delete anyController;
-    if (mThis == this) mThis = nullptr;
+    if (mThis != this) return;  // the process-wide controller belongs to the singleton in place
+    releaseController();
+    forgetMethods();
+    mThis = nullptr;
 }
 
 VexaMoga* VexaMoga::getInstance() {
@@ -38,11 +52,141 @@ void VexaMoga::staticResume() {
     if (mThis) mThis->resume();
 }
 
-void VexaMoga::pause() {}
-void VexaMoga::resume() {}
+void VexaMoga::pause() {
+    unloadJNIMethods();
+    BaseClassAndroid::pause();
+    forgetMethods();  // they belong to the class just let go of
+}
+
+void VexaMoga::resume() {
+    BaseClassAndroid::resume();
+    loadJNIMethods();
+}
+
+void VexaMoga::forgetMethods() {
+    mGetAxisValue = mGetInfo = mGetKeyCode = mGetState = nullptr;
+}
+
+void VexaMoga::releaseController() {
+    if (!mController) return;
+#ifdef RALLOX2_HAVE_JNI
+    if (JNIEnv* env = envForCall()) env->DeleteGlobalRef(mController);
+#endif
+    mController = nullptr;
+}
+
+#ifdef RALLOX2_HAVE_JNI
+namespace {
+jmethodID instanceMethodOrNull(JNIEnv* env, jclass clazz, const char* name, const char* signature) {
+    jmethodID id = env->GetMethodID(clazz, name, signature);
+    if (!id) {
+        env->ExceptionClear();  // NoSuchMethodError
+        ENGINE_LOG("VexaMoga: the controller class has no %s %s", name, signature);
+    }
+    return id;
+}
+}  // namespace
+#endif
+
+void VexaMoga::loadJNIMethods() {
+    forgetMethods();
+#ifdef RALLOX2_HAVE_JNI
+    if (getRopeClass()) {
+        if (JNIEnv* env = envForCall()) {
+            ENGINE_LOG("VexaMoga::loadJNIMethods");
+            jclass clazz = getRopeClass();
+            mGetAxisValue = instanceMethodOrNull(env, clazz, "getAxisValue", "(I)F");
+            mGetInfo = instanceMethodOrNull(env, clazz, "getInfo", "(I)I");
+            mGetKeyCode = instanceMethodOrNull(env, clazz, "getKeyCode", "(I)I");
+            mGetState = instanceMethodOrNull(env, clazz, "getState", "(I)I");
+        }
+    }
+#endif
+
+    ENGINE_LOG("Gamecontroller loadclass");
+    releaseController();  // loading again must not leak the object fetched before
+    JNIEnv* env = envForCall();
+    if (!env) {
+        ENGINE_REPORT("No jniEnv in loadControllerClass.");
+        return;
+    }
+#ifdef RALLOX2_HAVE_JNI
+    jclass common = env->FindClass(getCommonClassPath().c_str());
+    if (!common) env->ExceptionClear();  // NoClassDefFoundError
+    jmethodID get =
+        common ? env->GetStaticMethodID(common, "getMogaControllerInstance", "()Lcom/bda/controller/Controller;")
+               : nullptr;
+    if (!get) {
+        env->ExceptionClear();
+        if (common) env->DeleteLocalRef(common);
+        ENGINE_REPORT("Could not find method getMogaControllerInstance");
+        return;
+    }
+    jobject local = env->CallStaticObjectMethod(common, get);
+    const bool threw = JniHelper::clearException(env, "getMogaControllerInstance");
+    env->DeleteLocalRef(common);
+    if (threw || !local) {
+        // Nothing to keep: a null answer is no controller, not a controller that cannot answer.
+        if (local) env->DeleteLocalRef(local);
+        ENGINE_LOG("Gamecontroller getMogaControllerInstance gave no controller");
+        return;
+    }
+    mController = env->NewGlobalRef(local);
+    env->DeleteLocalRef(local);
+    if (!mController) {
+        JniHelper::clearException(env, "NewGlobalRef");
+        ENGINE_LOG("Gamecontroller getMogaControllerInstance: no global reference");
+        return;
+    }
+    // Method ids of one class must never be called on an object of another.
+    if (getRopeClass() && !env->IsInstanceOf(mController, getRopeClass())) {
+        forgetMethods();
+        ENGINE_LOG("Gamecontroller getMogaControllerInstance answered no %s; its methods are not called",
+                   kControllerClass);
+    }
+    ENGINE_LOG("Gamecontroller got ok in getMogaControllerInstance");
+#endif
+}
+
+void VexaMoga::unloadJNIMethods() {
+    if (mController && envForCall()) {
+        ENGINE_LOG("VexaMoga::unloadJNIMethods, mController reseted!");
+        releaseController();
+    } else {
+        ENGINE_LOG("VexaMoga::unloadJNIMethods, mController failed to reset!");
+    }
+}
+
+int VexaMoga::callControllerInt(jmethodID method, int arg, int fallback) {
+    if (!mController || !method) return fallback;
+#ifdef RALLOX2_HAVE_JNI
+    JNIEnv* env = envForCall();
+    if (!env) return fallback;
+    const jint answer = env->CallIntMethod(mController, method, static_cast<jint>(arg));
+    if (JniHelper::clearException(env, "VexaMoga controller call")) return fallback;
+    return answer;
+#else
+    (void)arg;
+    return fallback;
+#endif
+}
+
+float VexaMoga::callControllerFloat(jmethodID method, int arg, float fallback) {
+    if (!mController || !method) return fallback;
+#ifdef RALLOX2_HAVE_JNI
+    JNIEnv* env = envForCall();
+    if (!env) return fallback;
+    const jfloat answer = env->CallFloatMethod(mController, method, static_cast<jint>(arg));
+    if (JniHelper::clearException(env, "VexaMoga controller call")) return fallback;
+    return answer;
+#else
+    (void)arg;
+    return fallback;
+#endif
+}
 
 bool VexaMoga::isRealMogaEnabledInAndroid() const {
-    return false;
+    return mController != nullptr;
 }
 
 bool VexaMoga::isMogaEnabled() const {
@@ -54,9 +198,8 @@ bool VexaMoga::hasDeviceID() {
 }
 
 int VexaMoga::getState(int which, int device) {
-    (void)which;
-    (void)device;
-    return 0;  // only the controller object knows its state
+    (void)device;  // the controller object has one state for all
+    return callControllerInt(mGetState, which, 0);
 }
 
 bool VexaMoga::isConnected() {
@@ -74,10 +217,13 @@ int VexaMoga::isConnectedEnum() {
     return (s == 1 || s == 2) ? s : 0;
 }
 
+std::string VexaMoga::getMogaConnectedStringForAnalytics() {
+    return isMogaConnectedStatic() ? "MOGA_Y_" : "MOGA_N_";
+}
+
 float VexaMoga::getAxisValue(int axis, int device) {
-    (void)axis;
-    (void)device;
-    return 0.f;  // only the controller object has analogue axes
+    if (device != -1) return 0.f;
+    return callControllerFloat(mGetAxisValue, axis, 0.f);
 }
 
 float VexaMoga::getAxisVEXAX(int device) {
@@ -93,8 +239,9 @@ float VexaMoga::getAxisVEXAY(int device) {
 int VexaMoga::getKeyCode(int keyCode, bool consume, int device) {
     ControllerState* c = getControllerOrNull(device);
     if (c && c->getKeyCode(keyCode, consume) == ControllerState::KEY_DOWN) return ControllerState::KEY_DOWN;
-    // A device other than -1, and device -1 without the controller object, has nothing more to ask.
-    return ControllerState::KEY_UP;
+    if (device != -1) return ControllerState::KEY_UP;
+    // The controller object knows only what is held now, so its presses cannot be consumed.
+    return callControllerInt(mGetKeyCode, keyCode, ControllerState::KEY_UP);
 }
 
 ControllerState* VexaMoga::getControllerOrNull(int device) {

@@ -1,15 +1,16 @@
 #pragma once
-// The game's view of hardware game controllers: key and stick events forwarded by the platform,
-// merged per device. Screens ask it whether a controller is connected, where the d-pad and sticks
-// point and whether a button was pressed.
-//
-// The dedicated controller object on the Java side is reached over the Java bridge; until that
-// binding is made every answer is the one given without it, so only forwarded events count.
+// The game's view of hardware game controllers. Two sources are merged: the dedicated controller
+// object of the Java side ("com/bda/controller/Controller", fetched through the common Java
+// class), and key and stick events the Java side forwards from any controller, kept per device.
+// Screens ask it whether a controller is connected, where the d-pad and sticks point and whether
+// a button was pressed. Main thread only: the natives deliver their events there.
 #include <map>
+#include <string>
 
+#include "BaseClassAndroid.h"
 #include "ControllerState.h"
 
-class VexaMoga {
+class VexaMoga : public BaseClassAndroid {
 public:
     // Creates the singleton on first use (and clears the keys of device -1 then).
     static VexaMoga* getInstance();
@@ -18,10 +19,17 @@ public:
     static void staticPause();
     static void staticResume();
 
-    virtual ~VexaMoga();
-    virtual void pause();
-    virtual void resume();
+    ~VexaMoga() override;
+    // Going to the background lets go of the controller object and the class; coming back
+    // binds again and fetches the object anew.
+    void pause() override;
+    void resume() override;
 
+    // Looks up the controller object's methods (when the class is bound) and fetches the object.
+    void loadJNIMethods();
+    void unloadJNIMethods();
+
+    // The controller object is there.
     bool isRealMogaEnabledInAndroid() const;
     bool isMogaEnabled() const;
     // The singleton exists and some device has sent a key down or a stick value.
@@ -29,19 +37,23 @@ public:
     int getState(int which, int device);
     bool isConnected();
     static bool isMogaConnectedStatic();
+    // 0, or the controller object's state 1 or 2.
     int isConnectedEnum();
+    // "MOGA_Y_" while a controller is connected, else "MOGA_N_".
+    static std::string getMogaConnectedStringForAnalytics();
 
     // The controller object's axis; 0 without it or for a device other than -1.
     float getAxisValue(int axis, int device);
-    float getAxisX() { return getAxisValue(0, -1); }
-    float getAxisY() { return getAxisValue(1, -1); }
-    float getAxisZ() { return getAxisValue(11, -1); }
-    float getAxisRZ() { return getAxisValue(14, -1); }
+    float getAxisX() { return getAxisValue(ControllerState::AXIS_X, -1); }
+    float getAxisY() { return getAxisValue(ControllerState::AXIS_Y, -1); }
+    float getAxisZ() { return getAxisValue(ControllerState::AXIS_Z, -1); }
+    float getAxisRZ() { return getAxisValue(ControllerState::AXIS_RZ, -1); }
     // The forwarded stick of a device's record; 0 when it has none.
     float getAxisVEXAX(int device);
     float getAxisVEXAY(int device);
 
-    // ControllerState::KEY_DOWN (0) or KEY_UP (1).
+    // ControllerState::KEY_DOWN (0) or KEY_UP (1). A forwarded press can be consumed; a key the
+    // controller object holds reads down on every query of device -1.
     int getKeyCode(int keyCode, bool consume, int device);
     bool buttonA(bool consume, int device) { return isDown(ControllerState::KEY_A, consume, device); }
     bool buttonB(bool consume, int device) { return isDown(ControllerState::KEY_B, consume, device); }
@@ -91,7 +103,20 @@ private:
     void keyUp(int keyCode, int device);
     void joystick(float x, float y, int device);
 
+    // The controller object's answer to one of its int-taking methods, or fallback without it.
+    static int callControllerInt(jmethodID method, int arg, int fallback);
+    static float callControllerFloat(jmethodID method, int arg, float fallback);
+    // Lets go of the controller object, if there is one.
+    static void releaseController();
+    static void forgetMethods();
+
     static VexaMoga* mThis;
+    // A global reference to the controller object, or null.
+    static jobject mController;
+    static jmethodID mGetAxisValue;
+    static jmethodID mGetInfo;
+    static jmethodID mGetKeyCode;
+    static jmethodID mGetState;
 
     int lastKeyDeviceId = -1;
     int deviceId = -1;
