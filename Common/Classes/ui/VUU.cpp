@@ -7,10 +7,13 @@
 #include "BitmapFont.h"
 #include "Director.h"
 #include "Log.h"
+#include "VU.h"
 #include "VexaButton.h"
 #include "VexaLayouter.h"
 #include "VexaLoadableSprite.h"
 #include "VexaScreenBase.h"
+#include "VexaSliderNew.h"
+#include "VexaSliderVertical.h"
 
 namespace {
 
@@ -689,6 +692,76 @@ VexaLoadableSprite* addLoadableSprite(engine::Node* parent, const std::string& f
     addExistingNodeToParentIMPL(parent, sprite, layout.pos, layout.anchor, layout.size, z, layout.equalMargins, true,
                                 anchorPoint);
     return sprite;
+}
+
+}  // namespace VUU
+
+namespace {
+
+// A slider's box: the fraction of the parent's content size under the parent's own scale.
+engine::Size sliderBox(const engine::Node* parent, const engine::Size& size) {
+    const engine::Size& cs = parent->getContentSize();
+    return {size.width * cs.width * parent->getScaleX(), size.height * cs.height * parent->getScaleY()};
+}
+
+}  // namespace
+
+namespace VUU {
+
+VexaSliderNew* addSliderHorizontalNew(engine::Node* parent, const engine::Vec2& pos, const engine::Vec2& anchor,
+                                      const engine::Size& size, int z) {
+    if (reportMissingParent(parent, "VUU::addSliderHorizontalNew: parent node should always exist!")) return nullptr;
+    engine::Size box = sliderBox(parent, size);
+    VexaSliderNew* slider = VexaSliderNew::create(0.f, 0.f, box.width, box.height, 1.f, nullptr, -1, 0.f);
+    if (!slider) return nullptr;
+    parent->addChild(slider, z);
+    calculatePosition(parent, slider, pos, anchor, LAYOUT_BOTTOM_LEFT, false);
+    return slider;
+}
+
+VexaSliderVertical* addSliderVertical(engine::Node* parent, const engine::Vec2& pos, const engine::Vec2& anchor,
+                                      const engine::Size& size, int z) {
+    if (reportMissingParent(parent, "VUU::addSliderVertical: parent node should always exist!")) return nullptr;
+    engine::Size box = sliderBox(parent, size);
+    VexaSliderVertical* slider =
+        VexaSliderVertical::create(0.f, 0.f, box.width, box.height, 1.f, nullptr, -1, SLIDER_DIRECTION::Y);
+    if (!slider) return nullptr;
+    parent->addChild(slider, z);
+    calculatePosition(parent, slider, pos, anchor, LAYOUT_BOTTOM_LEFT, false);
+    return slider;
+}
+
+VexaSliderVertical* addSliderVerticalNew(engine::Node* parent, const VexaLayout& layout, int z,
+                                         IVexaSliderListener* listener) {
+    VexaSliderVertical* slider = addSliderVertical(parent, layout.pos, layout.anchor, layout.size, z);
+    if (slider) slider->setCallback(listener);
+    return slider;
+}
+
+VexaSliderVertical* addScrollableLabel(engine::Node* parent, const std::string& text, const engine::Vec2& pos,
+                                       const engine::Vec2& anchor, const engine::Size& size, float lineHeight, int z,
+                                       bool equalMargins, engine::TextAlignment alignment) {
+    if (reportMissingParent(parent, "VUU::addScrollableLabel: parent node should always exist!")) return nullptr;
+    engine::Size box = sliderBox(parent, size);
+    VexaSliderVertical* slider =
+        VexaSliderVertical::create(0.f, 0.f, box.width, box.height, 1.f, nullptr, -1, SLIDER_DIRECTION::Y);
+    if (!slider) return nullptr;
+    parent->addChild(slider, z);
+    calculatePosition(parent, slider, pos, anchor, LAYOUT_BOTTOM_LEFT, equalMargins);
+
+    // Room for a long text first, so the label wraps at the slider's width; then the container
+    // shrinks to the text so the list ends where the text does.
+    engine::Node* container = engine::Node::create();
+    container->setAnchorPoint(LAYOUT_CENTER);
+    container->setContentSize({box.width, 10.f * box.height});
+    engine::LabelBMFont* label = addLabelMultiLineHeightInPixels(container, text, LAYOUT_TOP_LEFT, LAYOUT_TOP_LEFT, 1.f,
+                                                                 lineHeight, 1, false, alignment, LAYOUT_CENTER);
+    if (label) {
+        container->setContentSize({box.width, VU::getH(label)});
+        calculatePosition(container, label, LAYOUT_TOP_LEFT, LAYOUT_TOP_LEFT, label->getAnchorPoint(), false);
+    }
+    slider->addListNode(container);
+    return slider;
 }
 
 }  // namespace VUU

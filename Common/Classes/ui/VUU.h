@@ -21,9 +21,12 @@
 #include "VexaTextLayout.h"
 
 class IVexaButtonListener;
+class IVexaSliderListener;
 class VexaButton;
 class VexaLoadableSprite;
 class VexaScreenBase;
+class VexaSliderNew;
+class VexaSliderVertical;
 
 namespace VUU {
 
@@ -197,5 +200,20 @@ engine::ProgressTimer* addProgressTimer(engine::Node* parent, const std::string&
 // layout's own equal-margins flag is used; the equalMargins argument is not.
 VexaLoadableSprite* addLoadableSprite(engine::Node* parent, const std::string& file, const VexaLayout& layout, int z,
                                       bool equalMargins = false, const engine::Vec2& anchorPoint = LAYOUT_CENTER);
+
+// Sliders: size times the parent's content size and own scale, added with z and placed with
+// anchor point (0, 0), without equal margins.
+VexaSliderNew* addSliderHorizontalNew(engine::Node* parent, const engine::Vec2& pos, const engine::Vec2& anchor,
+                                      const engine::Size& size, int z);
+VexaSliderVertical* addSliderVertical(engine::Node* parent, const engine::Vec2& pos, const engine::Vec2& anchor,
+                                      const engine::Size& size, int z);
+VexaSliderVertical* addSliderVerticalNew(engine::Node* parent, const VexaLayout& layout, int z,
+                                         IVexaSliderListener* listener);
+// A vertical slider of the box size holding one wrapped label at its top-left; lineHeight is the
+// height of one line in the slider's points.
+VexaSliderVertical* addScrollableLabel(engine::Node* parent, const std::string& text, const engine::Vec2& pos,
+                                       const engine::Vec2& anchor, const engine::Size& size, float lineHeight, int z,
+                                       bool equalMargins,
+                                       engine::TextAlignment alignment = engine::TextAlignment::Left);
 
 }  // namespace VUU

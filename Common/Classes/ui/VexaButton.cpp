@@ -10,6 +10,8 @@
 #include "Log.h"
 #include "VUU.h"
 #include "VexaScreenBase.h"
+#include "VexaSliderInterface.h"
+#include "VexaSliderNew.h"
 
 namespace {
 constexpr int kMarkerZOrder = 10000;
@@ -498,6 +500,18 @@ bool VexaButton::isVisibleRecursive() const {
     for (const engine::Node* n = this; n; n = n->getParent())
         if (!n->isVisible()) return false;
     return true;
+}
+
+VexaSliderNew* VexaButton::getOwningSliderOrNull() const {
+    for (engine::Node* n = getParent(); n; n = n->getParent())
+        if (auto* slider = dynamic_cast<VexaSliderNew*>(n)) return slider;
+    return nullptr;
+}
+
+VexaSliderInterface* VexaButton::getOwningSliderInterfaceOrNull() const {
+    for (engine::Node* n = getParent(); n; n = n->getParent())
+        if (auto* slider = dynamic_cast<VexaSliderInterface*>(n)) return slider;
+    return nullptr;
 }
 
 VexaScreenBase* VexaButton::getVexaScreenBaseFromParentsOrNull() const {

@@ -106,9 +106,9 @@ public:
     // Sliders
     void setInsideSlider(bool on) { insideSlider = on; }
     bool isInsideSlider() const { return insideSlider; }
-    // Sliders are not built yet, so no button has an owning slider.
-    VexaSliderNew* getOwningSliderOrNull() const { return nullptr; }
-    VexaSliderInterface* getOwningSliderInterfaceOrNull() const { return nullptr; }
+    // The nearest ancestor that is a carousel, or that a controller can ask to scroll; or null.
+    VexaSliderNew* getOwningSliderOrNull() const;
+    VexaSliderInterface* getOwningSliderInterfaceOrNull() const;
     void setTouchDownFromSlider();
     void setTouchCancelFromSlider();
     // Presses first, then flips a toggle: the callback sees the state from before.

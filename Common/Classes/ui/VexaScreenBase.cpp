@@ -1,5 +1,7 @@
 #include "VexaScreenBase.h"
 
+#include "VexaSliderInterface.h"
+
 #include <cmath>
 
 #include "ActionEase.h"
@@ -656,8 +658,13 @@ void VexaScreenBase::handleMogaMovement(float dt, UIDirection direction) {
         mogaGotoPrevButton();
     else if (direction == UIDIRECTION_NEXT)
         mogaGotoNextButton();
-    // Scrolling a slider item into view comes with the sliders themselves.
-    if (v.selectedMogaButton) v.selectedMogaButton->setMogaSelected_FOR_VEXASCREENBASE(true, MOGA_SELECTED_Z_ORDER);
+    if (v.selectedMogaButton) {
+        // A button inside a slider may sit on a page that is out of view.
+        if (v.selectedMogaButton->isInsideSlider())
+            if (auto* slider = v.selectedMogaButton->getOwningSliderInterfaceOrNull())
+                slider->makeSureSliderItemIsVisible(v.selectedMogaButton);
+        v.selectedMogaButton->setMogaSelected_FOR_VEXASCREENBASE(true, MOGA_SELECTED_Z_ORDER);
+    }
 }
 
 void VexaScreenBase::tryToPressActiveMogaButton() {

@@ -1,0 +1,3 @@
+#include "VexaSliderInterface.h"
+
+VexaSliderInterface::~VexaSliderInterface() = default;
