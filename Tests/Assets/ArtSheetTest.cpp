@@ -215,9 +215,9 @@ struct BodyRule {
 std::vector<BodyRule> bodyRules() {
     std::vector<BodyRule> rules;
     for (CarType car : kCars)
-        for (const char* p : kParts) rules.push_back({getCarSpritePrefix(car) + p, 0.15, 0, false});
-    for (const char* tire : {"Tire3offroad_2", "MonsterTire", "Tire1_2_size", "Tire1_size"}) rules.push_back({tire, 0.5, 1.0, true});
-    rules.push_back({"tukipalkki", 1.5, 0, false});
+        for (const char* p : kParts) rules.push_back({getCarSpritePrefix(car) + p, 0.07, 0, false});
+    for (const char* tire : {"Tire3offroad_2", "MonsterTire", "Tire1_2_size", "Tire1_size"}) rules.push_back({tire, 0.07, 1.0, true});
+    rules.push_back({"tukipalkki", 0.4, 0, false});
     return rules;
 }
 
@@ -295,11 +295,12 @@ double carMass(CarType car) {
 }
 
 TEST(CarSheet, CarsWeighWhatTheDrivingWasTunedFor) {
-    // The tuning rig's shells weighed 0.7 kg; far lighter cars fly, far heavier ones bottom out.
+    // The driving tests settled on shells of about 0.3 kg; far lighter cars fly, far heavier ones
+    // tear their wheels off on landings.
     for (CarType car : kCars) {
         SCOPED_TRACE(getCarSpritePrefix(car));
-        EXPECT_GT(carMass(car), 0.35);
-        EXPECT_LT(carMass(car), 2.5);
+        EXPECT_GT(carMass(car), 0.12);
+        EXPECT_LT(carMass(car), 1.2);
     }
     EXPECT_GT(carMass(TRUCK), carMass(HOTROD) * 1.5);
 }

@@ -17,10 +17,11 @@ using namespace car;
 constexpr const char* kSheet = "CarsSheet";
 constexpr double kPx = kPixelsPerUnit;
 
-// Densities the driving constants were tuned with: light shells, heavier tires, heavy bars low down.
-constexpr float kShellDensity = 0.15f;
-constexpr float kTireDensity = 0.5f;
-constexpr float kBarDensity = 1.5f;
+// Densities settled with the driving tests: light shells and tires, bars heavier and low down, so
+// braking and landings stay under the wheel-break forces.
+constexpr float kShellDensity = 0.07f;
+constexpr float kTireDensity = 0.07f;
+constexpr float kBarDensity = 0.4f;
 // Wells and the outlet ride along welded to the car; they must not change its weight.
 constexpr float kRiderDensity = 0.01f;
 
@@ -183,7 +184,7 @@ void addTires(Registry& r) {
         });
         s.body.type = Body::Type::Dynamic;
         // Grip: the assembly tunes the rear tire's friction by upgrade; the front keeps this.
-        s.body.fixtures.push_back(circleFixture(t.radius, kTireDensity, 1.2f));
+        s.body.fixtures.push_back(circleFixture(t.radius, kTireDensity, 1.0f));
         r.add(std::move(s));
     }
     // The far-side tire and the tire's shadow share one dark picture; the monster tire has its own.
