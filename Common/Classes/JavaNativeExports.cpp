@@ -176,14 +176,14 @@ JNIEXPORT void JNICALL Java_com_vexaworks_common_VexaAds2_adDataAcquired(JNIEnv*
     std::vector<uint8_t> bytes = copyBytes(env, image, length, clipped);
     JniHelper::runOnMainThread([id, length, clipped, link = std::move(link), bytes = std::move(bytes)] {
         if (clipped) logClipped("VexaAds2", id, length, bytes.size());
-        if (VexaAds2Interface* ads = VexaAds2Interface::getInstanceOrNull()) ads->adDataAcquired(id, link, bytes);
+        if (VexaAds2Interface* ads = VexaAds2Interface::getInstance()) ads->adDataAcquired(id, link, bytes);
     });
 }
 
 JNIEXPORT void JNICALL Java_com_vexaworks_common_VexaAds2_showAdWithId(JNIEnv*, jclass, jint adId) {
     const int id = adId;
     JniHelper::runOnMainThread([id] {
-        if (VexaAds2Interface* ads = VexaAds2Interface::getInstanceOrNull()) ads->showAdWithId(id);
+        if (VexaAds2Interface* ads = VexaAds2Interface::getInstance()) ads->showAdWithId(id);
     });
 }
 
@@ -191,7 +191,7 @@ JNIEXPORT jint JNICALL Java_com_vexaworks_common_VexaAds2_isAdWithIdAlreadyDownl
     const int id = adId;
     return JniHelper::askMainThread(
         [id] {
-            VexaAds2Interface* ads = VexaAds2Interface::getInstanceOrNull();
+            VexaAds2Interface* ads = VexaAds2Interface::getInstance();
             return ads && ads->isAdWithIdAlreadyDownloaded(id) ? 1 : 0;
         },
         0);
@@ -199,7 +199,7 @@ JNIEXPORT jint JNICALL Java_com_vexaworks_common_VexaAds2_isAdWithIdAlreadyDownl
 
 JNIEXPORT void JNICALL Java_com_vexaworks_common_VexaAds2_clearCurrentlyVisibleAdList(JNIEnv*, jclass) {
     JniHelper::runOnMainThread([] {
-        if (VexaAds2Interface* ads = VexaAds2Interface::getInstanceOrNull()) ads->clearCurrentlyVisibleAdList();
+        if (VexaAds2Interface* ads = VexaAds2Interface::getInstance()) ads->clearCurrentlyVisibleAdList();
     });
 }
 

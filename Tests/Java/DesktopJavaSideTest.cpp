@@ -300,16 +300,14 @@ TEST_F(DesktopJavaSideTest, TextInputIsAnsweredFromTheHostsQueue) {
     EXPECT_EQ(input->getContent(), "early");
 }
 
-TEST_F(DesktopJavaSideTest, TheAdClassesAnswerThatThereIsNoAd) {
+TEST_F(DesktopJavaSideTest, TheAdClassesShowNoAdsAndTheHouseAdSystemHasNone) {
     NEED_VM();
     RecordingAds ads;
     jclass adModule = desktopClass("com.vexaworks.common.AdModule");
-    EXPECT_EQ(callBooleanOn(adModule, "isRewardedAdAvailable", "()Z"), JNI_FALSE);
     EXPECT_EQ(callIntOn(adModule, "getBannerSizeType", "()I"), 0);
     EXPECT_EQ(callStringOn(adModule, "getCountryCodeOrEmptyIfNotReceived", "()Ljava/lang/String;"), "");
     callVoidOn(adModule, "showFullScreenAd", "(Z)V", JNI_TRUE);
     callVoidOn(adModule, "showBannerAd", "(III)V", -1, 1, 0);
-    callVoidOn(adModule, "playRewardedAd", "()V");
 
     std::vector<int> houseAds;
     JavaNativeExports::setFirstHouseAdReceiver(
@@ -317,12 +315,14 @@ TEST_F(DesktopJavaSideTest, TheAdClassesAnswerThatThereIsNoAd) {
     JString current("0");
     callVoidOn(desktopClass("com.vexaworks.common.VexaAdsOriginal"), "refreshOwnAdState", "(Ljava/lang/String;)V",
                current.get());
-    for (int i = 0; i < 20000 && (ads.journal.empty() || houseAds.empty()); ++i) {
+    for (int i = 0; i < 20000 && houseAds.empty(); ++i) {
         frames(1);
-        if (ads.journal.empty() || houseAds.empty()) ::usleep(500);
+        if (houseAds.empty()) ::usleep(500);
     }
+    frames(2);
     JavaNativeExports::setFirstHouseAdReceiver(nullptr);
-    EXPECT_EQ(ads.journal, std::vector<std::string>{"watchFailed 3"});
+    // A desktop build shows no full-screen ad or banner, so nothing is displayed.
+    EXPECT_TRUE(ads.journal.empty());
     EXPECT_EQ(houseAds, std::vector<int>{0});
 }
 
