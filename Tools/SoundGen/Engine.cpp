@@ -15,16 +15,16 @@ namespace {
 constexpr int kBankOfSlot[8] = {0, 1, 0, 0, 1, 1, 1, 0};
 constexpr double kE = 2.718281828459045;
 
-double phaseStep(const EngineSpec& spec, double rpm, double phase) {
-    double wobble = 1.0 + spec.cycleWobble * std::sin(kTwoPi * phase);
+double phaseStep(const EngineModel& model, double rpm, double phase) {
+    double wobble = 1.0 + model.cycleWobble * std::sin(kTwoPi * phase);
     return std::max(rpm, 60.0) * wobble / 120.0 / kSampleRate;
 }
 
 // Engine cycles (two crank turns) completed after n samples.
-double cyclesAfter(const EngineSpec& spec, const Curve& rpm, double rpmScale, size_t n) {
+double cyclesAfter(const EngineModel& model, const Curve& rpm, double rpmScale, size_t n) {
     double phase = 0.0, total = 0.0;
     for (size_t i = 0; i < n; ++i) {
-        double step = phaseStep(spec, rpmScale * rpm(static_cast<double>(i) / kSampleRate), phase);
+        double step = phaseStep(model, rpmScale * rpm(static_cast<double>(i) / kSampleRate), phase);
         total += step;
         phase += step;
         phase -= std::floor(phase);
@@ -44,20 +44,20 @@ struct Bank {
 
 class EngineRenderer {
 public:
-    EngineRenderer(const EngineSpec& spec) : mSpec(spec), mRng(spec.seed) {
-        Rng fixed(spec.seed * 7919 + 17);
+    EngineRenderer(const EngineModel& model) : mSpec(model), mRng(model.seed) {
+        Rng fixed(model.seed * 7919 + 17);
         for (int k = 0; k < 8; ++k) {
-            mStrength[k] = 1.0 + spec.lope * fixed.bipolar();
-            double e = (k + spec.timingSpread * fixed.bipolar()) / 8.0;
+            mStrength[k] = 1.0 + model.lope * fixed.bipolar();
+            double e = (k + model.timingSpread * fixed.bipolar()) / 8.0;
             mSlot[k] = e - std::floor(e);
         }
-        double pipes[2] = {spec.pipeLeft, spec.pipeRight};
+        double pipes[2] = {model.pipeLeft, model.pipeRight};
         for (int b = 0; b < 2; ++b) {
             mBanks[b].pipe.assign(std::max<size_t>(2, samplesFor(pipes[b])), 0.0f);
             mBanks[b].noiseBand.bandpass(b == 0 ? 1300.0 : 1700.0, 0.8);
             mBanks[b].pipeDamp.lowpass(2500.0);
         }
-        mBody.peak(spec.bodyHz, 1.2, spec.bodyGainDb);
+        mBody.peak(model.bodyHz, 1.2, model.bodyGainDb);
         mTickBand.bandpass(4500.0, 0.8);
         mPopBand.bandpass(900.0, 0.6);
         mDc.highpass(25.0, 0.707);
@@ -145,7 +145,7 @@ private:
         return mDc.process(y);
     }
 
-    const EngineSpec& mSpec;
+    const EngineModel& mSpec;
     Rng mRng;
     double mStrength[8];
     double mSlot[8];
@@ -160,18 +160,18 @@ private:
 
 }  // namespace
 
-Buffer renderEngine(const EngineSpec& spec, const Curve& rpm, const Curve& throttle, double seconds) {
-    EngineRenderer r(spec);
+Buffer renderEngine(const EngineModel& model, const Curve& rpm, const Curve& throttle, double seconds) {
+    EngineRenderer r(model);
     return r.render(rpm, throttle, 1.0, samplesFor(seconds));
 }
 
-Buffer renderEngineLoop(const EngineSpec& spec, const Curve& rpm, const Curve& throttle, double loopSeconds,
+Buffer renderEngineLoop(const EngineModel& model, const Curve& rpm, const Curve& throttle, double loopSeconds,
                         double fadeSeconds) {
     size_t n = samplesFor(loopSeconds);
-    double target = std::max(1.0, std::round(cyclesAfter(spec, rpm, 1.0, n)));
+    double target = std::max(1.0, std::round(cyclesAfter(model, rpm, 1.0, n)));
     double rpmScale = 1.0;
-    for (int i = 0; i < 4; ++i) rpmScale *= target / cyclesAfter(spec, rpm, rpmScale, n);
-    EngineRenderer r(spec);
+    for (int i = 0; i < 4; ++i) rpmScale *= target / cyclesAfter(model, rpm, rpmScale, n);
+    EngineRenderer r(model);
     Buffer b = r.render(rpm, throttle, rpmScale, n + samplesFor(fadeSeconds));
     foldLoop(b, n);
     return b;

@@ -9,7 +9,7 @@
 
 namespace soundgen {
 
-struct EngineSpec {
+struct EngineModel {
     uint64_t seed = 1;
     double pipeLeft = 0.0058;  // exhaust round trip of each bank, seconds
     double pipeRight = 0.0067;
@@ -31,11 +31,11 @@ struct EngineSpec {
 // Curves take the time in seconds.
 using Curve = std::function<double(double)>;
 
-Buffer renderEngine(const EngineSpec& spec, const Curve& rpm, const Curve& throttle, double seconds);
+Buffer renderEngine(const EngineModel& model, const Curve& rpm, const Curve& throttle, double seconds);
 
 // A seamless loop of about loopSeconds. rpm and throttle must repeat with that period; rpm is
 // scaled a touch so the loop holds whole engine cycles, then the overrun is crossfaded over the start.
-Buffer renderEngineLoop(const EngineSpec& spec, const Curve& rpm, const Curve& throttle, double loopSeconds,
+Buffer renderEngineLoop(const EngineModel& model, const Curve& rpm, const Curve& throttle, double loopSeconds,
                         double fadeSeconds);
 
 }  // namespace soundgen

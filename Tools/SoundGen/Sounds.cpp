@@ -147,14 +147,14 @@ Buffer finishLoop(Buffer b, double peak) {
 
 // ---- Engines ----
 
-EngineSpec streetV8(uint64_t seed) {
-    EngineSpec s;
+EngineModel streetV8(uint64_t seed) {
+    EngineModel s;
     s.seed = seed;
     return s;
 }
 
-EngineSpec streetV8Alt(uint64_t seed) {
-    EngineSpec s = streetV8(seed);
+EngineModel streetV8Alt(uint64_t seed) {
+    EngineModel s = streetV8(seed);
     s.pipeLeft = 0.0064;
     s.pipeRight = 0.0076;
     s.cycleWobble = 0.05;
@@ -164,7 +164,7 @@ EngineSpec streetV8Alt(uint64_t seed) {
 }
 
 // Behind closed windows: duller, gentler.
-EngineSpec muffled(EngineSpec s) {
+EngineModel muffled(EngineModel s) {
     s.muffleHz *= 0.45;
     s.drive = 1.2;
     s.intake *= 0.5;
@@ -173,8 +173,8 @@ EngineSpec muffled(EngineSpec s) {
     return s;
 }
 
-EngineSpec hotRod(uint64_t seed) {
-    EngineSpec s;
+EngineModel hotRod(uint64_t seed) {
+    EngineModel s;
     s.seed = seed;
     s.pipeLeft = 0.0043;
     s.pipeRight = 0.0049;
@@ -205,11 +205,11 @@ Curve fallTo(double from, double idle, double tau, double delay = 0.0) {
     return [=](double t) { return t < delay ? from : idle + (from - idle) * std::exp(-(t - delay) / tau); };
 }
 
-Buffer idleLoop(const EngineSpec& s, double rpm, double peak) {
+Buffer idleLoop(const EngineModel& s, double rpm, double peak) {
     return finishLoop(renderEngineLoop(s, constant(rpm), constant(0.1), 2.0, 0.3), peak);
 }
 
-Buffer engineShot(const EngineSpec& s, const Curve& rpm, const Curve& throttle, double seconds, double peak) {
+Buffer engineShot(const EngineModel& s, const Curve& rpm, const Curve& throttle, double seconds, double peak) {
     Buffer b = renderEngine(s, rpm, throttle, seconds);
     fadeIn(b, 0.01);
     fadeOut(b, 0.12);
@@ -257,12 +257,12 @@ Buffer engGas2() {
         return 780.0 + (5000.0 - 780.0) * std::exp(-(t - 0.45) / 0.32);
     };
     Curve thr = [](double t) { return t > 0.02 && t < 0.42 ? 1.0 : 0.05; };
-    EngineSpec s = streetV8(22);
+    EngineModel s = streetV8(22);
     s.crackle = 0.03;
     return engineShot(s, rpm, thr, 1.9, 0.85);
 }
 
-Buffer gasRelease(EngineSpec s, double from, double idle, double crackle, double seconds, double peak) {
+Buffer gasRelease(EngineModel s, double from, double idle, double crackle, double seconds, double peak) {
     s.crackle = crackle;
     return engineShot(
         s, fallTo(from, idle, 0.38, 0.03), [](double t) { return t < 0.03 ? 0.9 : 0.0; }, seconds, peak);
@@ -332,7 +332,7 @@ Buffer accelerateStart() {
 
 Buffer lowGas() {
     Curve rpm = [](double t) { return 1300.0 + 600.0 * smoothStep(t / 1.2) - 150.0 * smoothStep((t - 1.4) / 0.6); };
-    EngineSpec s = streetV8(46);
+    EngineModel s = streetV8(46);
     s.muffleHz = 1200.0;
     return engineShot(s, rpm, constant(0.35), 2.0, 0.7);
 }
