@@ -1,6 +1,9 @@
 #pragma once
 // The level's parallax layers behind the track, moved against the world's camera each frame.
 // Built with the world; the world's frame step calls update() right after the camera moved.
+namespace levels {
+class ParallaxNode;
+}
 class GameWorld;
 
 class ParallaxHelper {
@@ -15,7 +18,22 @@ public:
     void update();
 
     GameWorld* getGameWorld() const { return mWorld; }
+    // Each may be null when the level has no such layer.
+    levels::ParallaxNode* getSkyLayer() const { return mSky; }
+    levels::ParallaxNode* getMountainsLayer() const { return mMountains; }
+    levels::ParallaxNode* getMountainsBackLayer() const { return mMountainsBack; }
+    levels::ParallaxNode* getNearLayer() const { return mNear; }
 
 private:
+    void adjustParallaxes();
+    void addArizonaExtraFog();
+    // Moves the sprite that scrolled out at the left to the right end of the layer.
+    void moveParallaxSpriteIfNeeded(levels::ParallaxNode* layer, bool skipWaterShine);
+
     GameWorld* mWorld;
+    // The loader owns the layers; they live as long as the world's level.
+    levels::ParallaxNode* mSky = nullptr;
+    levels::ParallaxNode* mMountains = nullptr;
+    levels::ParallaxNode* mMountainsBack = nullptr;
+    levels::ParallaxNode* mNear = nullptr;
 };
