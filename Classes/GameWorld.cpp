@@ -467,7 +467,9 @@ b2PrismaticJoint* GameWorld::makeSuspension(levels::LoadedSprite* bar, float mot
     if (!bar || !bar->getBody() || !car->getBody()) return nullptr;
     // Travel in design units, like the part offsets: each suspension level adds 0.4 units.
     const int suspension = PlayerData::getInstance()->getShopProperty(mCarType, SUSPENSION);
-    const float lower = (-20.f - 0.4f * suspension) / 32.f;
+    // A tampered store can hold a level below -50; travel can shrink to nothing but never turn
+    // around, which Box2D refuses outright.
+    const float lower = std::min(0.f, (-20.f - 0.4f * static_cast<float>(suspension)) / 32.f);
     b2PrismaticJointDef def;
     def.Initialize(bar->getBody(), car->getBody(), bar->getBody()->GetWorldCenter(), b2Vec2(0.f, 1.f));
     def.enableLimit = true;

@@ -1,5 +1,6 @@
 // Start-up, the loading screen, background and foreground, and the scene's per-frame services.
 #include "GameApplication.h"
+#include "PlayerData.h"
 #include "GoogleAnalyticsInterface.h"
 #include "HTMLHelper.h"
 #include "MainMenu.h"
@@ -108,6 +109,8 @@ Journal concat(std::initializer_list<Journal> parts) {
 
 TEST_F(LifecycleTest, StartUpShowsTheLoadingScreenAndReplacesItOnTheSecondFrame) {
     startAppScene();
+    // A later launch: the very first one goes straight into a run instead of the menu.
+    PlayerData::getInstance()->setProperty(PD::LAUNCH_COUNT, 1, true);
     GameApplication app;
     engine::Director& d = engine::Director::getInstance();
     d.setDisplayStats(true);

@@ -86,6 +86,29 @@ TEST_F(AssemblyTest, AStoredChargerIsDrivenAsCharger2) {
     EXPECT_EQ(mWorld->getCar()->getSheetSpriteName(), "charger2_middle");
 }
 
+TEST_F(AssemblyTest, BadStoredValuesStillBuildARunThatDrives) {
+    struct Case {
+        int selectedCar;
+        int shopLevel;
+    } cases[] = {{99, 1}, {-1, 1}, {CHARGER2, -7}, {CHARGER2, 2000000000}, {-1, -2147483647}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.selectedCar);
+        SCOPED_TRACE(c.shopLevel);
+        PlayerData* pd = PlayerData::getInstance();
+        pd->setProperty(PD::SELECTED_CAR, c.selectedCar, true);
+        for (int item = ENGINE; item <= FLIPS; ++item) pd->setShopProperty(CHARGER2, static_cast<ShopItem>(item), c.shopLevel, true);
+        if (mWorld) mWorld->removeFromParent();
+        startRun(levels_json::flatLevel());
+        ASSERT_NE(mWorld->getCar(), nullptr);
+        EXPECT_EQ(mWorld->getCarType(), CHARGER2);
+        mWorld->touchBegan({1000.f, 300.f});
+        frames(120);
+        const b2Vec2 p = mWorld->getCar()->getBody()->GetPosition();
+        EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y));
+        mWorld->touchEnded({1000.f, 300.f});
+    }
+}
+
 TEST_F(AssemblyTest, ARunIgnoresTheCarItIsGiven) {
     startRun(levels_json::flatLevel());  // built with CHARGER2 passed, the stored car is CHARGER2 too
     PlayerData::getInstance()->setProperty(PD::SELECTED_CAR, NO_CAR, true);
