@@ -176,6 +176,29 @@ public:
     // ratio 1), one anchored at each body's centre, the bodies not colliding with each other.
     static void weldCarPart(b2World* world, b2Body* partner, b2Body* part);
 
+    // Contact handlers; the loader calls them inside the physics step.
+    enum CarCollisionType { FRONT_HIT = 0, BACK_HIT = 1, ROOF_HIT = 2 };
+    void preCollisionBetweenCarFrontAndGround(levels::ContactInfo* contact);
+    void preCollisionBetweenCarBackAndGround(levels::ContactInfo* contact);
+    void preCollisionBetweenCarRoofAndGround(levels::ContactInfo* contact);
+    void preCollisionBetweenCarOrTireAndBox(levels::ContactInfo* contact);
+    void preCollisionBetweenTireAndWreck(levels::ContactInfo* contact);
+    void preCollisionBetweenTireAndWreckedWreck(levels::ContactInfo* contact);
+    void preCollisionBetweenCarAndDollar(levels::ContactInfo* contact);
+    void collisionBetweenCarAndFinish(levels::ContactInfo* contact);
+    void preCollisionBetweenBackTireAndFire(levels::ContactInfo* contact);
+    void preCollisionBetweenFrontTireAndFire(levels::ContactInfo* contact);
+    void ignoreContact(levels::ContactInfo* contact);
+    void createCarCollisionEffect(levels::ContactInfo* contact, CarCollisionType type);
+    void throwDollarToTheSky(levels::LoadedSprite* coin, bool countIt);
+    float calculateDeviceSpecificDestructionCoef(float impulse) const;
+    float getCoinPitch() const { return mCoinPitch; }
+    int getCoinCounter() const { return mCoinCounter; }
+    int getWreckStage(CarCollisionType type) const { return mWreckStages[type]; }
+    size_t getPendingBreakCount() const { return mWrecksToCreate.size(); }
+    bool isWreckPending() const { return mWreckPending; }
+    const std::vector<std::string>& getBrokenNames() const { return mBrokenNames; }
+
 private:
     // Construction.
     void initStuff();
@@ -237,6 +260,12 @@ private:
     void moveNitroExhaustFire();
     void startExplosionEffect(const engine::Vec2& point, float size);
     engine::ParticleSystem* igniteTire();
+    void addWreckToBeWrecked(levels::LoadedSprite* object);
+    // False when the object was broken before in this run.
+    bool markBroken(levels::LoadedSprite* object);
+    levels::LoadedSprite* sheetOrLevelSprite(const std::string& name, bool sheetFirst);
+    void spawnSplinters(const engine::Vec2& point, float varianceX, float varianceY, int count,
+                        const engine::Color3B& colour);
 
     static GameWorld* mInstance;
 
@@ -323,6 +352,11 @@ private:
     engine::RefPtr<engine::ParticleSystem> mFrontTireFire;
     engine::RefPtr<engine::ParticleSystem> mExhaustSmoke;
     bool mWreckPending = false;
+    std::vector<std::string> mBrokenNames;
+    std::vector<engine::RefPtr<engine::Sprite>> mWrecksToCreate;
+    float mCrushedScaleY = 1.f;
+    int mWreckStages[3] = {0, 0, 0};
+    int mCoinCounter = 0;
 
     // Screen.
     float mScaleFactor = 1.f;  // window height / 320

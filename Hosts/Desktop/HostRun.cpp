@@ -12,6 +12,7 @@
 #include "AudioEngine.h"
 #include "DesktopHost.h"
 #include "Director.h"
+#include "DrivingBot.h"
 #include "Files.h"
 #include "GameApplication.h"
 #include "HeadlessHost.h"
@@ -54,6 +55,20 @@ bool launchGame(GameApplication& app, const HostOptions& options) {
     return true;
 }
 
+// With --autoplay, the driving bot that plays once the game is up; it prints one result line per run.
+engine::RefPtr<DrivingBot> startAutoplay(const HostOptions& options) {
+    if (!options.autoplay) return {};
+    const DrivingBot::Upgrades upgrades = options.upgrades == "max"     ? DrivingBot::Upgrades::Max
+                                          : options.upgrades == "start" ? DrivingBot::Upgrades::Start
+                                                                        : DrivingBot::Upgrades::Stored;
+    engine::RefPtr<DrivingBot> bot(DrivingBot::create(options.autoplayLevel, upgrades, [](const std::string& line) {
+        std::printf("%s\n", line.c_str());
+        std::fflush(stdout);
+    }));
+    bot->start();
+    return bot;
+}
+
 int runHeadless(const HostOptions& options) {
     HeadlessHost host;
     std::vector<std::string> errors;
@@ -65,7 +80,11 @@ int runHeadless(const HostOptions& options) {
     int code = 1;
     {
         GameApplication app;
-        if (launchGame(app, options)) code = host.run(app);
+        if (launchGame(app, options)) {
+            engine::RefPtr<DrivingBot> bot = startAutoplay(options);
+            code = host.run(app);
+            if (bot) bot->stop();
+        }
         // The scene goes while the renderer and its context still exist.
         engine::Director::getInstance().reset();
     }
@@ -83,7 +102,11 @@ int runDesktop(const HostOptions& options) {
     int code = 1;
     {
         GameApplication app;
-        if (launchGame(app, options)) code = host.run(app, options.frames);
+        if (launchGame(app, options)) {
+            engine::RefPtr<DrivingBot> bot = startAutoplay(options);
+            code = host.run(app, options.frames);
+            if (bot) bot->stop();
+        }
         engine::Director::getInstance().reset();
     }
     host.close();

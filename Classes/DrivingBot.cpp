@@ -1,0 +1,381 @@
+#include "DrivingBot.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "Director.h"
+#include "GameThemes.h"
+#include "GameUI.h"
+#include "GameWorld.h"
+#include "HowPlayerDied.h"
+#include "LevelLoader.h"
+#include "Log.h"
+#include "PlayerData.h"
+#include "SingleRunStats.h"
+#include "ui/LoadingScreen.h"
+#include "ui/VexaScene.h"
+
+namespace {
+
+constexpr int kLastLevel = 30;
+// Where the pedal fingers rest, as fractions of the window from its top-left corner: clear of
+// the pause button at the top and the nitro button at the right.
+const engine::Vec2 kGasPoint{0.75f, 0.5f};
+const engine::Vec2 kBrakePoint{0.25f, 0.5f};
+
+// In-air levelling: the wanted turn rate is proportional to how far off the car is, and the
+// pedals nudge the rate towards it. Degrees and frames.
+constexpr float kLevelGain = 0.06f;
+constexpr float kMaxTurnRate = 3.f;
+constexpr float kTurnRateBand = 0.2f;
+// Short hops over bumps are not worth taking the foot off the gas.
+constexpr int kHopFrames = 3;
+constexpr int kMinHoldFrames = 4;
+// On the ground: past these the car is tipping over rather than driving.
+constexpr float kTipNoseDown = 8.f;
+constexpr float kTipRate = 0.3f;
+constexpr float kTipNoseUp = 50.f;
+// In the air the brake spins the wheels backwards, which lands hard: only against a looping nose.
+constexpr float kAirBrakeNoseUp = 30.f;
+constexpr float kRateSmoothing = 0.5f;
+// Frames on the ground that count as having landed from the start drop, and the most to wait.
+constexpr int kSettleFrames = 10;
+constexpr int kMaxWaitFrames = 180;
+
+struct TopLevel {
+    ShopItem item;
+    int level;
+};
+const TopLevel kTopLevels[] = {{ENGINE, 3},    {EXHAUST, 3}, {SUSPENSION, 10}, {TIRES, 10},
+                               {STRENGTH, 10}, {NITRO, 10},  {FLIPS, 10},      {NITRO_SYSTEM, 1}};
+
+// Degrees into -180..180.
+float wrapDegrees(float degrees) {
+    float d = std::fmod(degrees, 360.f);
+    if (d > 180.f) d -= 360.f;
+    if (d < -180.f) d += 360.f;
+    return d;
+}
+
+engine::Vec2 windowPoint(const engine::Vec2& fractions) {
+    const engine::Size win = engine::Director::getInstance().getWinSize();
+    return {fractions.x * win.width, fractions.y * win.height};
+}
+
+}  // namespace
+
+DrivingBot* DrivingBot::create(int level, Upgrades upgrades, ResultCallback onResult) {
+    return engine::createAutoreleased<DrivingBot>(level, upgrades, std::move(onResult));
+}
+
+DrivingBot::DrivingBot(int level, Upgrades upgrades, ResultCallback onResult)
+    : mLevel(level >= 1 && level <= kLastLevel ? level : 1),
+      mAttract(level < 1 || level > kLastLevel),
+      mUpgrades(upgrades),
+      mOnResult(std::move(onResult)) {}
+
+DrivingBot::~DrivingBot() {
+    stop();
+}
+
+void DrivingBot::start() {
+    if (mStarted || mStopped) return;
+    mStarted = true;
+    engine::Director& director = engine::Director::getInstance();
+    // Before every screen and the world, so its touches land as a player's would, at the start
+    // of the frame.
+    director.getScheduler().scheduleUpdate(this, INT_MIN, false);
+    if (mAttract) director.getTouchDispatcher().addTargetedDelegate(this, INT_MIN, false);
+}
+
+void DrivingBot::stop() {
+    if (mStopped) return;
+    mStopped = true;
+    releaseTouch();
+    if (!mStarted) return;
+    engine::Director& director = engine::Director::getInstance();
+    director.getScheduler().unscheduleUpdate(this);
+    if (mAttract) director.getTouchDispatcher().removeTargetedDelegate(this);
+}
+
+bool DrivingBot::touchBegan(engine::Touch* touch, engine::Event* event) {
+    (void)event;
+    const int id = touch->getID();
+    // Letting go of the bot's own touches has to wait for the frame: this is inside the dispatch.
+    if (id != GAS_TOUCH_ID && id != BRAKE_TOUCH_ID && id != NITRO_TOUCH_ID) mHandBack = true;
+    return false;  // never claims: the touch goes on to the game
+}
+
+void DrivingBot::update(float dt) {
+    (void)dt;
+    if (mStopped) return;
+    if (mHandBack) {
+        ENGINE_LOG("DrivingBot: a player touched the screen; the game is theirs");
+        stop();
+        return;
+    }
+    VexaScene* scene = VexaScene::isInitialized() ? VexaScene::getInstance() : nullptr;
+    VexaScreenBase* top = scene ? scene->getTopmostVexaScreen() : nullptr;
+    if (!top || dynamic_cast<LoadingScreen*>(top)) return;  // still starting up
+    if (!mRun && std::getenv("BOT_REUSE") && GameUI::getInstance()) { mRun = GameUI::getInstance(); return; }
+    if (!mRun) {
+        startRun();
+        return;
+    }
+    GameUI* ui = GameUI::getInstance();
+    if (ui != mRun || !ui->getWorld()) {
+        // Something else replaced the run (a later screen, or the player): nothing to drive.
+        ENGINE_LOG("DrivingBot: the run it drove is gone");
+        stop();
+        return;
+    }
+    GameWorld* world = ui->getWorld();
+    if (ui->isGameOverScreenShown()) {
+        finishRun(world);
+        return;
+    }
+    if (world->isGameOver()) {
+        releaseTouch();
+        return;
+    }
+    drive(ui, world);
+}
+
+void DrivingBot::startRun() {
+    releaseTouch();
+    applyUpgrades(mUpgrades);
+    PlayerData::getInstance()->setCurrentLevel(ARIZONA, mLevel, true);
+    ENGINE_LOG("DrivingBot: playing level %d", mLevel);
+    auto* run = new GameUI();
+    VexaScene::getInstance()->replaceTopmostVexaScreen(run, true);
+    mRun = run;
+    mRunFinished = false;
+    mFirstLook = true;
+    mFramesOnGround = 0;
+    mLanded = false;
+    mFramesWaited = 0;
+    mFramesSinceChange = 0;
+    mRotationRate = 0.f;
+    mVelocity = engine::Vec2();
+    mBestX = 0.f;
+    mFramesWithoutProgress = 0;
+}
+
+void DrivingBot::finishRun(GameWorld* world) {
+    if (mRunFinished) return;
+    mRunFinished = true;
+    releaseTouch();
+    if (SingleRunStats* stats = world->getSingleRunStats()) {
+        const std::string line = resultLine(mLevel, *stats);
+        ENGINE_LOG("DrivingBot: %s", line.c_str());
+        if (mOnResult) mOnResult(line);
+    }
+    if (!mAttract) {
+        stop();
+        engine::Director::getInstance().end();
+        return;
+    }
+    mLevel = mLevel % kLastLevel + 1;
+    mRun = nullptr;  // the next frame starts the next level
+}
+
+void DrivingBot::drive(GameUI* ui, GameWorld* world) {
+    levels::LoadedSprite* car = world->getCar();
+    if (!car) return;
+    const engine::Vec2 position = car->getPosition();
+    const float rotation = world->getCarRotation();
+    Look look;
+    look.onGround = world->isOnGround();
+    look.rotation = rotation;
+    look.mph = world->getCarSpeedMph();
+    look.nitroLeft = ui->hasNitroControl() && world->getNitroLeft() > 0.f;
+    levels::LoadedSprite* tire = world->getBackTire();
+    const float tireRotation = tire ? tire->getRotation() : 0.f;
+    if (!mFirstLook) {
+        // Smoothed: the body shakes on its welds and springs from frame to frame.
+        mRotationRate += kRateSmoothing * ((rotation - mLastRotation) - mRotationRate);
+        mVelocity = mVelocity + (position - mLastPosition - mVelocity) * kRateSmoothing;
+        if (tire) {
+            const float radius = tire->getContentSize().width * tire->getScaleX() * 0.5f;
+            const float rim = engine::degToRad(tireRotation - mLastTireRotation) * radius;
+            mRimSpeed += kRateSmoothing * (rim - mRimSpeed);
+        }
+    }
+    mLastTireRotation = tireRotation;
+    look.rimSpeed = mRimSpeed;
+    look.held = static_cast<int>(heldPedal());
+    look.rotationRate = mRotationRate;
+    look.velocity = mVelocity;
+    mFramesOnGround = look.onGround ? std::max(0, mFramesOnGround) + 1 : std::min(0, mFramesOnGround) - 1;
+    look.framesOnGround = mFramesOnGround;
+    mFirstLook = false;
+    mLastPosition = position;
+    mLastRotation = rotation;
+
+    // A car that gets nowhere for long is given up; nothing else would end such a run.
+    if (position.x > mBestX + 1.f) {
+        mBestX = position.x;
+        mFramesWithoutProgress = 0;
+    } else if (world->isRunStarted() && ++mFramesWithoutProgress > GIVE_UP_FRAMES) {
+        ENGINE_LOG("DrivingBot: no progress for %d frames; giving the run up", GIVE_UP_FRAMES);
+        releaseTouch();
+        world->endGameWithReason(OUT_OF_TIME);
+        return;
+    }
+    // The start drop is sat out: gas while the car falls onto its wheels only jars them.
+    if (!mLanded) {
+        mLanded = look.framesOnGround >= kSettleFrames || ++mFramesWaited > kMaxWaitFrames;
+        if (!mLanded) return;
+    }
+    Move mv = decide(look);
+    if (std::getenv("BOT_GASONLY")) mv = Move();
+    if (std::getenv("BOT_AIRNONE") && !look.onGround) mv.pedal = Pedal::None;
+    // Pedals swapped every frame wrench the wheels; in the air a choice stands a few frames.
+    ++mFramesSinceChange;
+    const Pedal held = heldPedal();
+    static int hold = std::getenv("BOT_HOLD") ? std::atoi(std::getenv("BOT_HOLD")) : kMinHoldFrames;
+    if (mv.pedal != held && mFramesSinceChange < hold) {
+        mv.pedal = held;
+        mv.nitro = false;
+    }
+    if (mv.pedal != held) mFramesSinceChange = 0;
+    static bool printed = false; if (std::getenv("BOT_TRACE") && !printed) { printed = true;
+        for (b2Body* b = world->getWorld()->GetBodyList(); b; b = b->GetNext())
+            if (b->GetType() == b2_dynamicBody && b->GetMass() > 0.001f) {
+                auto* sp = reinterpret_cast<levels::LoadedSprite*>(b->GetUserData().pointer);
+                std::fprintf(stderr, "BODY %s tag=%d mass=%.3f I=%.4f\n", sp ? sp->getUniqueName().c_str() : "?", sp ? sp->getTag() : -1, b->GetMass(), b->GetInertia());
+            }
+    }
+    if (std::getenv("BOT_TRACE")) {
+        SingleRunStats* st = world->getSingleRunStats();
+        std::fprintf(stderr, "TRACE f=%d x=%.0f y=%.0f rot=%.1f rate=%.2f mph=%.1f gnd=%d fog=%d rim=%.1f v=%.1f pedal=%d nitro=%d car=%.3f tire=%.3f ms=%.1f F2=%.0f\n",
+                     world->getFrameCounter(), position.x, position.y, rotation, look.rotationRate, look.mph, look.onGround,
+                     look.framesOnGround, look.rimSpeed, look.velocity.length(), (int)mv.pedal, mv.nitro, st->getCarDamage(), st->getTireDamage(), world->getMotorSpeed(), world->getFrontJoint() ? world->getFrontJoint()->GetReactionForce(60.f).LengthSquared() : -1.f);
+    }
+    holdTouchFor(mv, ui);
+}
+
+DrivingBot::Move DrivingBot::decide(const Look& look) {
+    Move move;
+    if (look.onGround || look.framesOnGround > -kHopFrames) {
+        const float rotation = wrapDegrees(look.rotation);
+        // Pushing while the car tips over its nose or its tail only tips it further: coast.
+        static bool noCoast = std::getenv("BOT_NOCOAST") != nullptr;
+        if (!noCoast && ((rotation > kTipNoseDown && look.rotationRate > kTipRate) || (rotation < -kTipNoseUp && look.rotationRate < 0.f))) {
+            move.pedal = Pedal::None;
+            return move;
+        }
+        static float vmax = std::getenv("BOT_VMAX") ? std::atof(std::getenv("BOT_VMAX")) : 1000.f;
+        static float nmax = std::getenv("BOT_NITROMAX") ? std::atof(std::getenv("BOT_NITROMAX")) : 1000.f;
+        static float hyst = std::getenv("BOT_HYST") ? std::atof(std::getenv("BOT_HYST")) : 0.f;
+        if (look.mph > vmax || (look.held == 0 && look.onGround && look.mph > vmax - hyst)) { move.pedal = Pedal::None; return move; }
+        static float slip = std::getenv("BOT_SLIP") ? std::atof(std::getenv("BOT_SLIP")) : 1000.f;
+        static float rimf = std::getenv("BOT_RIMF") ? std::atof(std::getenv("BOT_RIMF")) : -1.f;
+        if (rimf < -0.5f) { if (look.onGround && look.velocity.length() > look.rimSpeed * slip) { move.pedal = Pedal::None; return move; } }
+        else if (look.onGround && look.rimSpeed < look.velocity.length() * rimf) { move.pedal = Pedal::None; return move; }
+        move.pedal = Pedal::Gas;
+        // Nitro only pushes on the ground; spend it where the car runs steadily.
+        move.nitro = look.onGround && look.nitroLeft && look.framesOnGround > 20 && look.mph < nmax &&
+                     std::fabs(look.rotationRate) < 0.5f && std::fabs(rotation) < 20.f;
+        return move;
+    }
+    // In the air: nose along half the flight path, so the car meets a down-slope on its wheels.
+    const float descent = engine::radToDeg(std::atan2(-look.velocity.y, std::max(0.1f, look.velocity.x)));
+    static float kT = std::getenv("BOT_T") ? std::atof(std::getenv("BOT_T")) : 0.5f;
+    static float kOff = std::getenv("BOT_OFF") ? std::atof(std::getenv("BOT_OFF")) : 0.f;
+    const float target = std::clamp(descent * kT + kOff, -10.f, 25.f);
+    const float error = wrapDegrees(look.rotation - target);
+    const float wanted = std::clamp(-kLevelGain * error, -kMaxTurnRate, kMaxTurnRate);
+    // Gas turns the nose up (the drawn rotation falls), brake turns it down.
+    if (look.rotationRate > wanted + kTurnRateBand)
+        move.pedal = Pedal::Gas;
+    else if (look.rotationRate < wanted - kTurnRateBand && wrapDegrees(look.rotation) < -kAirBrakeNoseUp &&
+             look.rotationRate < 0.f)
+        move.pedal = Pedal::Brake;
+    else
+        move.pedal = Pedal::None;
+    return move;
+}
+
+void DrivingBot::holdTouchFor(const Move& move, GameUI* ui) {
+    int id = -1;
+    engine::Vec2 at;
+    engine::Vec2 nitro;
+    if (move.pedal == Pedal::Gas && move.nitro && ui->getNitroButtonCentre(nitro)) {
+        id = NITRO_TOUCH_ID;
+        const engine::Size win = engine::Director::getInstance().getWinSize();
+        at = {nitro.x, win.height - nitro.y};
+    } else if (move.pedal == Pedal::Gas) {
+        id = GAS_TOUCH_ID;
+        at = windowPoint(kGasPoint);
+    } else if (move.pedal == Pedal::Brake) {
+        id = BRAKE_TOUCH_ID;
+        at = windowPoint(kBrakePoint);
+    }
+    if (id == mHeldTouch) return;
+    // One finger at a time: lifting any finger also lifts the nitro, and lifting a second gas
+    // finger would lift the gas of the first.
+    releaseTouch();
+    if (id < 0) return;
+    mHeldTouch = id;
+    mHeldAt = at;
+    engine::Director::getInstance().handleTouchBegin(id, at.x, at.y);
+}
+
+DrivingBot::Pedal DrivingBot::heldPedal() const {
+    switch (mHeldTouch) {
+        case GAS_TOUCH_ID:
+        case NITRO_TOUCH_ID:
+            return Pedal::Gas;
+        case BRAKE_TOUCH_ID:
+            return Pedal::Brake;
+        default:
+            return Pedal::None;
+    }
+}
+
+void DrivingBot::releaseTouch() {
+    if (mHeldTouch < 0) return;
+    const int id = mHeldTouch;
+    mHeldTouch = -1;
+    engine::Director::getInstance().handleTouchEnd(id, mHeldAt.x, mHeldAt.y);
+}
+
+void DrivingBot::applyUpgrades(Upgrades upgrades) {
+    if (upgrades == Upgrades::Stored) return;
+    PlayerData* pd = PlayerData::getInstance();
+    const CarType car = pd->getSelectedCarForRun();
+    for (const TopLevel& top : kTopLevels) pd->setShopProperty(car, top.item, upgrades == Upgrades::Max ? top.level : 1, true);
+}
+
+const char* DrivingBot::howPlayerDiedName(int howPlayerDied) {
+    switch (howPlayerDied) {
+        case TIRES_OUT:
+            return "TIRES_OUT";
+        case TIRES_OUT_UNUSED:
+            return "TIRES_OUT_UNUSED";
+        case CAR_OUT:
+            return "CAR_OUT";
+        case FELL_TO_CLIFF:
+            return "FELL_TO_CLIFF";
+        case STUCK_ON_TRACK:
+            return "STUCK_ON_TRACK";
+        case OUT_OF_TIME:
+            return "OUT_OF_TIME";
+        case FINISHED:
+            return "FINISHED";
+        default:
+            return "UNKNOWN";
+    }
+}
+
+std::string DrivingBot::resultLine(int level, const SingleRunStats& stats) {
+    char line[160];
+    std::snprintf(line, sizeof line, "result: level=%d reason=%s time=%.2f coins=%d/%d", level,
+                  howPlayerDiedName(stats.getHowPlayerDied()), stats.getRunningTime(), stats.getCoinsCollected(),
+                  stats.getPossibleCollectableCoins());
+    return line;
+}

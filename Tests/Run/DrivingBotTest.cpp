@@ -1,0 +1,189 @@
+// The driving bot: what it does with what it sees, its result line and upgrades, and that it
+// drives a run through the HUD's own touches.
+#include "DrivingBot.h"
+#include "MainMenu.h"
+#include "RunTestSupport.h"
+
+using namespace runtest;
+
+namespace {
+
+using Pedal = DrivingBot::Pedal;
+
+DrivingBot::Look inAir(float rotation, float rate, engine::Vec2 velocity = {20.f, 0.f}) {
+    DrivingBot::Look look;
+    look.onGround = false;
+    look.framesOnGround = -10;
+    look.rotation = rotation;
+    look.rotationRate = rate;
+    look.velocity = velocity;
+    look.mph = 40.f;
+    return look;
+}
+
+DrivingBot::Look onGround(int frames, float rotation, float rate, bool nitroLeft) {
+    DrivingBot::Look look;
+    look.onGround = true;
+    look.framesOnGround = frames;
+    look.rotation = rotation;
+    look.rotationRate = rate;
+    look.nitroLeft = nitroLeft;
+    look.velocity = {15.f, 0.f};
+    look.mph = 30.f;
+    return look;
+}
+
+class DrivingBotRun : public RunFixture {
+protected:
+    // The bot waits for a first real screen; a menu stands in for the start-up.
+    void startBehindMenu(DrivingBot* bot) {
+        mScene->addTopmostVexaScreen(new MainMenu(), true);
+        bot->start();
+    }
+};
+
+}  // namespace
+
+TEST(DrivingBotDecision, HoldsGasLevelsTheCarInTheAirAndSpendsNitroOnStraights) {
+    struct Case {
+        const char* what;
+        DrivingBot::Look look;
+        Pedal pedal;
+        bool nitro;
+    };
+    const Case cases[] = {
+        {"just landed", onGround(2, 0.f, 0.f, true), Pedal::Gas, false},
+        {"running straight", onGround(40, 5.f, 0.1f, true), Pedal::Gas, true},
+        {"straight without fuel", onGround(40, 5.f, 0.1f, false), Pedal::Gas, false},
+        {"rocking over a bump", onGround(40, 5.f, 2.f, true), Pedal::Gas, false},
+        {"on a steep climb", onGround(40, -35.f, 0.f, true), Pedal::Gas, false},
+        {"steady down a slope", onGround(40, 15.f, 0.1f, true), Pedal::Gas, true},
+        {"tipping over its nose", onGround(40, 15.f, 0.5f, true), Pedal::None, false},
+        {"rearing over its tail", onGround(40, -55.f, -1.f, true), Pedal::None, false},
+        {"a short hop",
+         [] {
+             DrivingBot::Look l = inAir(30.f, 0.f);
+             l.framesOnGround = -1;
+             return l;
+         }(),
+         Pedal::Gas, false},
+        {"nose down in the air", inAir(30.f, 0.f), Pedal::Gas, false},
+        {"nose down and falling steeply: a down-slope is coming", inAir(10.f, 0.f, {20.f, -20.f}), Pedal::None, false},
+        {"a little nose up in the air", inAir(-20.f, 0.f), Pedal::None, false},
+        {"nose up and still climbing", inAir(-40.f, -0.5f), Pedal::Brake, false},
+        {"level and still in the air", inAir(0.f, 0.f), Pedal::None, false},
+        {"nose up but dropping too fast", inAir(-30.f, 3.f), Pedal::Gas, false},
+        {"nose far down: back the short way", inAir(150.f, 0.f), Pedal::Gas, false},
+        {"nose far up: back the short way", inAir(-150.f, -0.5f), Pedal::Brake, false},
+        {"a full flip on and level", inAir(360.f, 0.f), Pedal::None, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const DrivingBot::Move move = DrivingBot::decide(c.look);
+        EXPECT_EQ(move.pedal, c.pedal);
+        EXPECT_EQ(move.nitro, c.nitro);
+    }
+}
+
+TEST(DrivingBotReport, TheResultLineNamesTheEndingAsTheEnumeratorDoes) {
+    const char* names[] = {"TIRES_OUT",      "TIRES_OUT_UNUSED", "CAR_OUT", "FELL_TO_CLIFF",
+                           "STUCK_ON_TRACK", "OUT_OF_TIME",      "FINISHED"};
+    for (int how = TIRES_OUT; how <= FINISHED; ++how) EXPECT_STREQ(DrivingBot::howPlayerDiedName(how), names[how]);
+    EXPECT_STREQ(DrivingBot::howPlayerDiedName(42), "UNKNOWN");
+
+    SingleRunStats stats;
+    stats.setHowPlayerDied(FINISHED);
+    stats.setRunningTime(42.5f);
+    stats.setPossibleCollectableCoins(31);
+    stats.modifyCoinsCollected(17);
+    EXPECT_EQ(DrivingBot::resultLine(3, stats), "result: level=3 reason=FINISHED time=42.50 coins=17/31");
+}
+
+TEST_F(DrivingBotRun, UpgradesAreSetToTheStartOrTheTopForTheSelectedCar) {
+    PlayerData* pd = PlayerData::getInstance();
+    pd->setShopProperty(CHARGER2, SUSPENSION, 4, true);
+    DrivingBot::applyUpgrades(DrivingBot::Upgrades::Stored);
+    EXPECT_EQ(pd->getShopProperty(CHARGER2, SUSPENSION), 4);
+
+    DrivingBot::applyUpgrades(DrivingBot::Upgrades::Max);
+    struct Top {
+        ShopItem item;
+        int level;
+    };
+    for (const Top& t : {Top{ENGINE, 3}, Top{EXHAUST, 3}, Top{SUSPENSION, 10}, Top{TIRES, 10}, Top{STRENGTH, 10},
+                         Top{NITRO, 10}, Top{FLIPS, 10}, Top{NITRO_SYSTEM, 1}})
+        EXPECT_EQ(pd->getShopProperty(CHARGER2, t.item), t.level) << t.item;
+
+    DrivingBot::applyUpgrades(DrivingBot::Upgrades::Start);
+    for (ShopItem item : {ENGINE, EXHAUST, SUSPENSION, TIRES, STRENGTH, NITRO, FLIPS, NITRO_SYSTEM})
+        EXPECT_EQ(pd->getShopProperty(CHARGER2, item), 1) << item;
+    EXPECT_EQ(pd->getShopProperty(CHARGER2, BIG_TRUCK), 1);  // not an upgrade: left alone
+}
+
+TEST_F(DrivingBotRun, ItOpensTheLevelAndDrivesItThroughTheHudsTouches) {
+    std::vector<std::string> results;
+    engine::RefPtr<DrivingBot> bot(
+        DrivingBot::create(1, DrivingBot::Upgrades::Max, [&](const std::string& line) { results.push_back(line); }));
+    PlayerData::getInstance()->setCurrentLevel(ARIZONA, 5, true);
+    startBehindMenu(bot.get());
+    frames(1);
+    GameUI* ui = GameUI::getInstance();
+    ASSERT_NE(ui, nullptr);
+    EXPECT_EQ(mScene->getTopmostVexaScreen(), ui);
+    EXPECT_EQ(PlayerData::getInstance()->getCurrentLevel(), 1);
+    EXPECT_EQ(PlayerData::getInstance()->getShopProperty(CHARGER2, ENGINE), 3);
+    EXPECT_EQ(ui->getWorld()->getLoader()->getFileName(), "Rallox2_arizona_level_01.plhs");
+
+    const float startX = ui->getWorld()->getCar()->getPositionX();
+    frames(240);
+    GameWorld* world = ui->getWorld();
+    EXPECT_TRUE(world->isRunStarted());  // only a gas touch starts a run
+    EXPECT_FALSE(world->isIntroPlaying());
+    EXPECT_GT(world->getCar()->getPositionX(), startX + 500.f);
+    EXPECT_TRUE(results.empty());
+
+    bot->stop();
+    EXPECT_EQ(engine::Director::getInstance().activeTouchCount(), 0u);
+    EXPECT_FALSE(world->isGasPressed());
+}
+
+TEST_F(DrivingBotRun, InAttractModeAPlayersTouchHandsTheGameBack) {
+    engine::RefPtr<DrivingBot> bot(DrivingBot::create(0, DrivingBot::Upgrades::Stored, nullptr));
+    startBehindMenu(bot.get());
+    frames(120);
+    GameUI* ui = GameUI::getInstance();
+    ASSERT_NE(ui, nullptr);
+    EXPECT_EQ(bot->getLevel(), 1);
+    ASSERT_FALSE(bot->isStopped());
+
+    touchDown(1, 200.f, 300.f);  // the player brakes
+    frames(1);
+    EXPECT_TRUE(bot->isStopped());
+    EXPECT_TRUE(ui->getWorld()->isBrakePressed());
+    EXPECT_FALSE(ui->getWorld()->isGasPressed());
+    frames(60);
+    EXPECT_EQ(GameUI::getInstance(), ui);  // the player's run stays
+}
+
+TEST_F(DrivingBotRun, ARunThatGetsNowhereIsGivenUpAsOutOfTime) {
+    std::vector<std::string> results;
+    engine::RefPtr<DrivingBot> bot(
+        DrivingBot::create(1, DrivingBot::Upgrades::Stored, [&](const std::string& line) { results.push_back(line); }));
+    startBehindMenu(bot.get());
+    frames(60);  // on its wheels and driving
+    GameUI* ui = GameUI::getInstance();
+    ASSERT_NE(ui, nullptr);
+    ASSERT_TRUE(ui->getWorld()->isRunStarted());
+    ui->getWorld()->setPaused(true);  // the car stands still from here on, gas or not
+    frames(DrivingBot::GIVE_UP_FRAMES - 10);
+    EXPECT_FALSE(ui->getWorld()->isGameOver());
+    frames(20);
+    ASSERT_TRUE(ui->getWorld()->isGameOver());
+    EXPECT_EQ(ui->getWorld()->getSingleRunStats()->getHowPlayerDied(), OUT_OF_TIME);
+    ui->getWorld()->setPaused(false);  // let the world count down to its game-over screen
+    frames(120);
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0].rfind("result: level=1 reason=OUT_OF_TIME time=", 0), 0u) << results[0];
+    EXPECT_TRUE(bot->isStopped());
+    EXPECT_TRUE(engine::Director::getInstance().isEnding());  // one level, then the game ends
+}
