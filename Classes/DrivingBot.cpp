@@ -4,7 +4,6 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 
 #include "Director.h"
 #include "GameThemes.h"
@@ -38,6 +37,9 @@ constexpr int kMinHoldFrames = 4;
 constexpr float kTipNoseDown = 8.f;
 constexpr float kTipRate = 0.3f;
 constexpr float kTipNoseUp = 50.f;
+constexpr float kNitroBelowMph = 35.f;
+// Wheels whose rim runs slower than this share of the car's speed lag behind the road.
+constexpr float kWheelLag = 0.7f;
 // In the air the brake spins the wheels backwards, which lands hard: only against a looping nose.
 constexpr float kAirBrakeNoseUp = 30.f;
 constexpr float kRateSmoothing = 0.5f;
@@ -120,7 +122,6 @@ void DrivingBot::update(float dt) {
     VexaScene* scene = VexaScene::isInitialized() ? VexaScene::getInstance() : nullptr;
     VexaScreenBase* top = scene ? scene->getTopmostVexaScreen() : nullptr;
     if (!top || dynamic_cast<LoadingScreen*>(top)) return;  // still starting up
-    if (!mRun && std::getenv("BOT_REUSE") && GameUI::getInstance()) { mRun = GameUI::getInstance(); return; }
     if (!mRun) {
         startRun();
         return;
@@ -154,6 +155,7 @@ void DrivingBot::startRun() {
     mRun = run;
     mRunFinished = false;
     mFirstLook = true;
+    mRimSpeed = 0.f;
     mFramesOnGround = 0;
     mLanded = false;
     mFramesWaited = 0;
@@ -192,6 +194,7 @@ void DrivingBot::drive(GameUI* ui, GameWorld* world) {
     look.rotation = rotation;
     look.mph = world->getCarSpeedMph();
     look.nitroLeft = ui->hasNitroControl() && world->getNitroLeft() > 0.f;
+    // The rear tire as it is drawn turning, for how fast its rim runs.
     levels::LoadedSprite* tire = world->getBackTire();
     const float tireRotation = tire ? tire->getRotation() : 0.f;
     if (!mFirstLook) {
@@ -205,10 +208,9 @@ void DrivingBot::drive(GameUI* ui, GameWorld* world) {
         }
     }
     mLastTireRotation = tireRotation;
-    look.rimSpeed = mRimSpeed;
-    look.held = static_cast<int>(heldPedal());
     look.rotationRate = mRotationRate;
     look.velocity = mVelocity;
+    look.rimSpeed = mRimSpeed;
     mFramesOnGround = look.onGround ? std::max(0, mFramesOnGround) + 1 : std::min(0, mFramesOnGround) - 1;
     look.framesOnGround = mFramesOnGround;
     mFirstLook = false;
@@ -231,30 +233,14 @@ void DrivingBot::drive(GameUI* ui, GameWorld* world) {
         if (!mLanded) return;
     }
     Move mv = decide(look);
-    if (std::getenv("BOT_GASONLY")) mv = Move();
-    if (std::getenv("BOT_AIRNONE") && !look.onGround) mv.pedal = Pedal::None;
-    // Pedals swapped every frame wrench the wheels; in the air a choice stands a few frames.
+    // Pedals swapped every frame wrench the wheels: a choice stands a few frames.
     ++mFramesSinceChange;
     const Pedal held = heldPedal();
-    static int hold = std::getenv("BOT_HOLD") ? std::atoi(std::getenv("BOT_HOLD")) : kMinHoldFrames;
-    if (mv.pedal != held && mFramesSinceChange < hold) {
+    if (mv.pedal != held && mFramesSinceChange < kMinHoldFrames) {
         mv.pedal = held;
         mv.nitro = false;
     }
     if (mv.pedal != held) mFramesSinceChange = 0;
-    static bool printed = false; if (std::getenv("BOT_TRACE") && !printed) { printed = true;
-        for (b2Body* b = world->getWorld()->GetBodyList(); b; b = b->GetNext())
-            if (b->GetType() == b2_dynamicBody && b->GetMass() > 0.001f) {
-                auto* sp = reinterpret_cast<levels::LoadedSprite*>(b->GetUserData().pointer);
-                std::fprintf(stderr, "BODY %s tag=%d mass=%.3f I=%.4f\n", sp ? sp->getUniqueName().c_str() : "?", sp ? sp->getTag() : -1, b->GetMass(), b->GetInertia());
-            }
-    }
-    if (std::getenv("BOT_TRACE")) {
-        SingleRunStats* st = world->getSingleRunStats();
-        std::fprintf(stderr, "TRACE f=%d x=%.0f y=%.0f rot=%.1f rate=%.2f mph=%.1f gnd=%d fog=%d rim=%.1f v=%.1f pedal=%d nitro=%d car=%.3f tire=%.3f ms=%.1f F2=%.0f\n",
-                     world->getFrameCounter(), position.x, position.y, rotation, look.rotationRate, look.mph, look.onGround,
-                     look.framesOnGround, look.rimSpeed, look.velocity.length(), (int)mv.pedal, mv.nitro, st->getCarDamage(), st->getTireDamage(), world->getMotorSpeed(), world->getFrontJoint() ? world->getFrontJoint()->GetReactionForce(60.f).LengthSquared() : -1.f);
-    }
     holdTouchFor(mv, ui);
 }
 
@@ -262,31 +248,26 @@ DrivingBot::Move DrivingBot::decide(const Look& look) {
     Move move;
     if (look.onGround || look.framesOnGround > -kHopFrames) {
         const float rotation = wrapDegrees(look.rotation);
-        // Pushing while the car tips over its nose or its tail only tips it further: coast.
-        static bool noCoast = std::getenv("BOT_NOCOAST") != nullptr;
-        if (!noCoast && ((rotation > kTipNoseDown && look.rotationRate > kTipRate) || (rotation < -kTipNoseUp && look.rotationRate < 0.f))) {
+        // Pushing while the car tips over its nose or its tail only tips it further, and the motor
+        // wrenched against wheels that lag far behind the road (just landed with them stalled or
+        // turning backwards) flips the car: coast until the road has spun them up.
+        const bool tipping = (rotation > kTipNoseDown && look.rotationRate > kTipRate) ||
+                             (rotation < -kTipNoseUp && look.rotationRate < 0.f);
+        const bool wheelsLag = look.onGround && look.velocity.x > 1.f && look.rimSpeed < kWheelLag * look.velocity.x;
+        if (tipping || wheelsLag) {
             move.pedal = Pedal::None;
             return move;
         }
-        static float vmax = std::getenv("BOT_VMAX") ? std::atof(std::getenv("BOT_VMAX")) : 1000.f;
-        static float nmax = std::getenv("BOT_NITROMAX") ? std::atof(std::getenv("BOT_NITROMAX")) : 1000.f;
-        static float hyst = std::getenv("BOT_HYST") ? std::atof(std::getenv("BOT_HYST")) : 0.f;
-        if (look.mph > vmax || (look.held == 0 && look.onGround && look.mph > vmax - hyst)) { move.pedal = Pedal::None; return move; }
-        static float slip = std::getenv("BOT_SLIP") ? std::atof(std::getenv("BOT_SLIP")) : 1000.f;
-        static float rimf = std::getenv("BOT_RIMF") ? std::atof(std::getenv("BOT_RIMF")) : -1.f;
-        if (rimf < -0.5f) { if (look.onGround && look.velocity.length() > look.rimSpeed * slip) { move.pedal = Pedal::None; return move; } }
-        else if (look.onGround && look.rimSpeed < look.velocity.length() * rimf) { move.pedal = Pedal::None; return move; }
         move.pedal = Pedal::Gas;
-        // Nitro only pushes on the ground; spend it where the car runs steadily.
-        move.nitro = look.onGround && look.nitroLeft && look.framesOnGround > 20 && look.mph < nmax &&
+        // Nitro only pushes on the ground; spend it where the car runs steadily and slowly: above
+        // about 35 mph the tires only wear while nitro burns, so there it costs more than it gives.
+        move.nitro = look.onGround && look.nitroLeft && look.framesOnGround > 20 && look.mph < kNitroBelowMph &&
                      std::fabs(look.rotationRate) < 0.5f && std::fabs(rotation) < 20.f;
         return move;
     }
     // In the air: nose along half the flight path, so the car meets a down-slope on its wheels.
     const float descent = engine::radToDeg(std::atan2(-look.velocity.y, std::max(0.1f, look.velocity.x)));
-    static float kT = std::getenv("BOT_T") ? std::atof(std::getenv("BOT_T")) : 0.5f;
-    static float kOff = std::getenv("BOT_OFF") ? std::atof(std::getenv("BOT_OFF")) : 0.f;
-    const float target = std::clamp(descent * kT + kOff, -10.f, 25.f);
+    const float target = std::clamp(descent * 0.5f, -10.f, 25.f);
     const float error = wrapDegrees(look.rotation - target);
     const float wanted = std::clamp(-kLevelGain * error, -kMaxTurnRate, kMaxTurnRate);
     // Gas turns the nose up (the drawn rotation falls), brake turns it down.
@@ -348,7 +329,8 @@ void DrivingBot::applyUpgrades(Upgrades upgrades) {
     if (upgrades == Upgrades::Stored) return;
     PlayerData* pd = PlayerData::getInstance();
     const CarType car = pd->getSelectedCarForRun();
-    for (const TopLevel& top : kTopLevels) pd->setShopProperty(car, top.item, upgrades == Upgrades::Max ? top.level : 1, true);
+    for (const TopLevel& top : kTopLevels)
+        pd->setShopProperty(car, top.item, upgrades == Upgrades::Max ? top.level : 1, true);
 }
 
 const char* DrivingBot::howPlayerDiedName(int howPlayerDied) {

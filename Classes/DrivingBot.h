@@ -53,11 +53,8 @@ public:
         engine::Vec2 velocity;  // points per frame
         int framesOnGround = 0;
         bool nitroLeft = false;
-        // How fast the rim of the rear tire turns, in the same points per frame: slower than the
-        // car means the motor holds the wheels back.
+        // How fast the rim of the rear tire turns, in points per frame like the velocity.
         float rimSpeed = 0.f;
-        // The pedal the bot holds now.
-        int held = 0;
     };
     enum class Pedal { None, Gas, Brake };
     struct Move {

@@ -29,6 +29,7 @@ DrivingBot::Look onGround(int frames, float rotation, float rate, bool nitroLeft
     look.rotationRate = rate;
     look.nitroLeft = nitroLeft;
     look.velocity = {15.f, 0.f};
+    look.rimSpeed = 15.f;  // the wheels roll with the road
     look.mph = 30.f;
     return look;
 }
@@ -55,11 +56,40 @@ TEST(DrivingBotDecision, HoldsGasLevelsTheCarInTheAirAndSpendsNitroOnStraights) 
         {"just landed", onGround(2, 0.f, 0.f, true), Pedal::Gas, false},
         {"running straight", onGround(40, 5.f, 0.1f, true), Pedal::Gas, true},
         {"straight without fuel", onGround(40, 5.f, 0.1f, false), Pedal::Gas, false},
+        {"straight and fast already",
+         [] {
+             DrivingBot::Look l = onGround(40, 5.f, 0.1f, true);
+             l.mph = 45.f;
+             return l;
+         }(),
+         Pedal::Gas, false},
         {"rocking over a bump", onGround(40, 5.f, 2.f, true), Pedal::Gas, false},
         {"on a steep climb", onGround(40, -35.f, 0.f, true), Pedal::Gas, false},
         {"steady down a slope", onGround(40, 15.f, 0.1f, true), Pedal::Gas, true},
         {"tipping over its nose", onGround(40, 15.f, 0.5f, true), Pedal::None, false},
         {"rearing over its tail", onGround(40, -55.f, -1.f, true), Pedal::None, false},
+        {"landed with the wheels turning backwards",
+         [] {
+             DrivingBot::Look l = onGround(2, 0.f, 0.f, false);
+             l.rimSpeed = -8.f;
+             return l;
+         }(),
+         Pedal::None, false},
+        {"wheels nearly caught up with the road",
+         [] {
+             DrivingBot::Look l = onGround(5, 0.f, 0.f, false);
+             l.rimSpeed = 12.f;
+             return l;
+         }(),
+         Pedal::Gas, false},
+        {"rolling back down a climb",
+         [] {
+             DrivingBot::Look l = onGround(40, -20.f, 0.f, false);
+             l.velocity = {-3.f, -1.f};
+             l.rimSpeed = -3.f;
+             return l;
+         }(),
+         Pedal::Gas, false},
         {"a short hop",
          [] {
              DrivingBot::Look l = inAir(30.f, 0.f);
