@@ -7,7 +7,9 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "Director.h"
 #include "Files.h"
@@ -159,4 +161,36 @@ BENCHMARK(BM_WorldFrame)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportA
 BENCHMARK(BM_WorldStep)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_BareWorldStep)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-BENCHMARK_MAIN();
+// After the usual report, `figure NAME median_us VALUE` lines for scripts/bench.
+class FigureReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs)
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
+            {
+                mFigures.push_back(r.run_name.function_name + " " + std::to_string(r.GetAdjustedCPUTime()));
+                auto box2d = r.counters.find("box2d_us");
+                if (box2d != r.counters.end())
+                    mFigures.push_back(r.run_name.function_name + "_box2d " + std::to_string(box2d->second.value));
+            }
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        for (const std::string& f : mFigures) {
+            const size_t space = f.find(' ');
+            std::printf("figure %s median_us %s\n", f.substr(0, space).c_str(), f.substr(space + 1).c_str());
+        }
+    }
+
+private:
+    std::vector<std::string> mFigures;
+};
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    FigureReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
