@@ -24,9 +24,9 @@ namespace rendertest {
 constexpr int kWidth = 320;
 constexpr int kHeight = 240;
 
-// The process-wide context; null with 'reason' when it cannot be made, and 'noDisplay' when
-// that is because there is no EGL display at all.
-inline EglContext* sharedContext(std::string& reason, bool& noDisplay) {
+// The process-wide context, made at the size of the first call; null with 'reason' when it cannot
+// be made, and 'noDisplay' when that is because there is no EGL display at all.
+inline EglContext* sharedContext(int width, int height, std::string& reason, bool& noDisplay) {
     static std::unique_ptr<EglContext> ctx;
     static std::string why;
     static bool missing = false;
@@ -34,7 +34,7 @@ inline EglContext* sharedContext(std::string& reason, bool& noDisplay) {
     if (!tried) {
         tried = true;
         ctx = std::make_unique<EglContext>();
-        if (!ctx->create(kWidth, kHeight, why)) {
+        if (!ctx->create(width, height, why)) {
             missing = ctx->noDisplay();
             ctx.reset();
         }
@@ -148,13 +148,15 @@ constexpr Rgba kYellow{255, 255, 0, 255};
 constexpr Rgba kWhite{255, 255, 255, 255};
 constexpr Rgba kBlack{0, 0, 0, 255};
 
-// Per test: a GLRenderer on the shared context driving the Director at 320 x 240.
-class RenderTest : public ::testing::Test {
+// Per test: a GLRenderer on the program's shared context driving the Director at its size.
+class GLSceneTest : public ::testing::Test {
 protected:
+    GLSceneTest(int width, int height) : mWidth(width), mHeight(height) {}
+
     void SetUp() override {
         std::string reason;
         bool noDisplay = false;
-        mContext = sharedContext(reason, noDisplay);
+        mContext = sharedContext(mWidth, mHeight, reason, noDisplay);
         if (!mContext && noDisplay) GTEST_SKIP() << "offscreen drawing needs EGL: " << reason;
         ASSERT_NE(mContext, nullptr) << "EGL is there but gave no GL ES 2 context: " << reason;
         ASSERT_TRUE(mContext->makeCurrent());
@@ -162,22 +164,27 @@ protected:
         mRenderer->setDefaultFramebuffer(mContext->framebuffer());
         ASSERT_TRUE(mRenderer->init());
         auto& d = engine::Director::getInstance();
-        d.setWinSize({static_cast<float>(kWidth), static_cast<float>(kHeight)});
+        d.setWinSize({static_cast<float>(mWidth), static_cast<float>(mHeight)});
         d.setRenderer(mRenderer.get());
         mScene = engine::Scene::create();
         d.runWithScene(mScene.get());
     }
+    bool setUpFailed() const { return IsSkipped() || HasFatalFailure(); }
 
     void TearDown() override {
         auto& d = engine::Director::getInstance();
         mScene.reset();
         d.reset();
+        engine::AutoreleasePool::instance().drain();
+        releaseBeforeTextures();
         engine::SpriteFrameCache::getInstance().removeAll();
         engine::TextureCache::getInstance().removeAllTextures();
         engine::AutoreleasePool::instance().drain();
         d.setRenderer(nullptr);
         mRenderer.reset();
     }
+    // What a fixture holds that keeps textures or GL objects alive, let go before the textures.
+    virtual void releaseBeforeTextures() {}
 
     // One frame of the Director, then the window's pixels.
     engine::Image drawAndRead() {
@@ -189,9 +196,17 @@ protected:
 
     engine::Texture2D* texture(const engine::Image& img) { return engine::Texture2D::createWithImage(img); }
 
+    const int mWidth;
+    const int mHeight;
     EglContext* mContext = nullptr;
     std::unique_ptr<engine::GLRenderer> mRenderer;
     engine::RefPtr<engine::Scene> mScene;
+};
+
+// At 320 x 240.
+class RenderTest : public GLSceneTest {
+protected:
+    RenderTest() : GLSceneTest(kWidth, kHeight) {}
 };
 
 }  // namespace rendertest

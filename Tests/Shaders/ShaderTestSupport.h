@@ -24,26 +24,6 @@ namespace shadertest {
 constexpr int kWinWidth = 800;
 constexpr int kWinHeight = 480;
 
-// The window's program-wide context; null with 'reason' when none, 'noDisplay' when there is
-// no EGL at all.
-inline EglContext* windowContext(std::string& reason, bool& noDisplay) {
-    static std::unique_ptr<EglContext> ctx;
-    static std::string why;
-    static bool missing = false;
-    static bool tried = false;
-    if (!tried) {
-        tried = true;
-        ctx = std::make_unique<EglContext>();
-        if (!ctx->create(kWinWidth, kWinHeight, why)) {
-            missing = ctx->noDisplay();
-            ctx.reset();
-        }
-    }
-    reason = why;
-    noDisplay = missing;
-    return ctx.get();
-}
-
 // A transparent picture with one opaque white square; top and left count from the picture's
 // top-left corner, as the picture is seen.
 inline engine::Image squarePicture(int width, int height, int left, int top, int side) {
@@ -103,45 +83,17 @@ protected:
 };
 
 // Drawing on the GL renderer, with the shared programs registered.
-class GLShaderTest : public ::testing::Test {
+class GLShaderTest : public rendertest::GLSceneTest {
 protected:
+    GLShaderTest() : GLSceneTest(kWinWidth, kWinHeight) {}
+
     void SetUp() override {
-        std::string reason;
-        bool noDisplay = false;
-        mContext = windowContext(reason, noDisplay);
-        if (!mContext && noDisplay) GTEST_SKIP() << "offscreen drawing needs EGL: " << reason;
-        ASSERT_NE(mContext, nullptr) << "EGL is there but gave no GL ES 2 context: " << reason;
-        ASSERT_TRUE(mContext->makeCurrent());
         useResources();
-        mRenderer = std::make_unique<engine::GLRenderer>();
-        mRenderer->setDefaultFramebuffer(mContext->framebuffer());
-        ASSERT_TRUE(mRenderer->init());
-        auto& d = engine::Director::getInstance();
-        d.setWinSize({static_cast<float>(kWinWidth), static_cast<float>(kWinHeight)});
-        d.setRenderer(mRenderer.get());
-        mScene = engine::Scene::create();
-        d.runWithScene(mScene.get());
+        GLSceneTest::SetUp();
+        if (setUpFailed()) return;
         VexaShaders::initAllShaders();
     }
-
-    void TearDown() override {
-        auto& d = engine::Director::getInstance();
-        mScene.reset();
-        d.reset();
-        engine::AutoreleasePool::instance().drain();
-        VexaProgramRegistry::getInstance().removeAllVexaPrograms();
-        engine::TextureCache::getInstance().removeAllTextures();
-        engine::AutoreleasePool::instance().drain();
-        d.setRenderer(nullptr);
-        mRenderer.reset();
-    }
-
-    engine::Image drawAndRead() {
-        engine::Director::getInstance().drawFrame(1.f / 60.f);
-        engine::Image img;
-        EXPECT_TRUE(mContext->readFramebuffer(img));
-        return img;
-    }
+    void releaseBeforeTextures() override { VexaProgramRegistry::getInstance().removeAllVexaPrograms(); }
 
     // What the desktop host does when the device takes the GL context away: a fresh context,
     // the engine's programs and textures rebuilt, then the registry's programs.
@@ -158,10 +110,6 @@ protected:
         VexaProgramRegistry::getInstance().reloadVexaPrograms();
         return true;
     }
-
-    EglContext* mContext = nullptr;
-    std::unique_ptr<engine::GLRenderer> mRenderer;
-    engine::RefPtr<engine::Scene> mScene;
 };
 
 }  // namespace shadertest
