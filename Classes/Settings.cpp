@@ -60,8 +60,12 @@ Settings::Settings() {
         mSoundsButton->setToggleState(audio->isSoundsOn());
     }
 
-    VUU::addTextButton(layer, Localization::getStr("writetous"), {0.5f, 0.35f}, {0.5f, 0.5f}, {0.7f, 0.12f}, 20, this,
-                       WRITE_TO_US_BUTTON_ID, false, engine::TextAlignment::Center, LAYOUT_CENTER, FONTSIZE::FONTSIZE_0);
+    VexaButton* write =
+        VUU::addTextButton(layer, Localization::getStr("writetous"), {0.5f, 0.35f}, {0.5f, 0.5f}, {0.7f, 0.12f}, 20,
+                           this, WRITE_TO_US_BUTTON_ID, false, engine::TextAlignment::Center, LAYOUT_CENTER,
+                           FONTSIZE::FONTSIZE_0);
+    // The texture has clear margins round its pill; the text stays on the pill.
+    if (write) write->makeSureTextSizeDoesntGoOverButton(0.7f);
     VUU::addVexaButton(layer, "ui/x_button.png", nullptr, this, CLOSE_BUTTON_ID, {0.99f, 0.99f}, {0.7f, 0.7f},
                        {0.15f, 0.15f}, 0, false);
 }
