@@ -106,8 +106,8 @@ void MainMenu::addPicture() {
             mBackground->setScale(win.height / size.height);
         mBackground->runAction(engine::ScaleBy::create(8.f, 1.2f));
     }
-    if (engine::Sprite* mountains = VUU::addSprite(this, "mainmenu/Tausta_FrontMountains.png", {0.5f, 0.f},
-                                                   {0.5f, 0.f}, {1.f, 2.f}, 1, false))
+    if (engine::Sprite* mountains =
+            VUU::addSprite(this, "mainmenu/Tausta_FrontMountains.png", {0.5f, 0.f}, {0.5f, 0.f}, {1.f, 2.f}, 1, false))
         mountains->runAction(engine::ScaleBy::create(8.f, 1.4f));
 
     mTruckHolder = VUU::addNode(this, {0.f, 0.f}, {0.5f, 0.5f}, {0.4f, 0.5f}, 4, false);
@@ -125,8 +125,7 @@ void MainMenu::addPicture() {
 
     // Starts above the top edge and drops in.
     mLogo = VUU::addSprite(this, "mainmenu/Logo1.png", {0.5f, 1.f}, {0.5f, 0.f}, {0.4f, 0.35f}, 3, false);
-    if (mLogo)
-        mLogo->runAction(engine::EaseBounceOut::create(engine::MoveBy::create(1.f, {0.f, -0.4f * win.height})));
+    if (mLogo) mLogo->runAction(engine::EaseBounceOut::create(engine::MoveBy::create(1.f, {0.f, -0.4f * win.height})));
 }
 
 void MainMenu::addButtons() {
