@@ -1,5 +1,7 @@
 #include "InfoScreen.h"
 
+#include <tuple>
+
 #include "BuildVersion.h"
 #include "URLHelper.h"
 #include "VUU.h"
@@ -49,10 +51,13 @@ void InfoScreen::init_OverrideThis() {
     VUU::addLabel(layer, Localization::getStr("tesselcredits"), {0.5f, 0.33f}, {0.5f, 0.5f}, {1.f, 0.04f}, 1, false,
                   engine::TextAlignment::Center);
 
-    VUU::addTextButton(layer, Localization::getStr("eula"), {0.32f, 0.15f}, {0.5f, 0.5f}, {0.3f, 0.15f}, 20, this,
-                       LICENCE_BUTTON_ID);
-    VUU::addTextButton(layer, Localization::getStr("privacypolicy"), {0.68f, 0.15f}, {0.5f, 0.5f}, {0.3f, 0.15f}, 20,
-                       this, PRIVACY_BUTTON_ID);
+    for (auto [key, id, x] : {std::make_tuple("eula", LICENCE_BUTTON_ID, 0.32f),
+                              std::make_tuple("privacypolicy", PRIVACY_BUTTON_ID, 0.68f)}) {
+        VexaButton* b =
+            VUU::addTextButton(layer, Localization::getStr(key), {x, 0.15f}, {0.5f, 0.5f}, {0.3f, 0.15f}, 20, this, id);
+        // The texture has clear margins round its pill; the text stays on the pill.
+        if (b) b->makeSureTextSizeDoesntGoOverButton(0.7f);
+    }
     VUU::addVexaButton(layer, "ui/x_button.png", nullptr, this, CLOSE_BUTTON_ID, {0.99f, 0.99f}, {0.7f, 0.7f},
                        {0.15f, 0.15f}, 20, false);
 }

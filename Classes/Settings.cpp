@@ -2,6 +2,7 @@
 
 #include "BaseClassAndroid.h"
 #include "BuildVersion.h"
+#include "Log.h"
 #include "VUU.h"
 #include "VexaButton.h"
 #include "audio/Audio.h"
@@ -39,8 +40,10 @@ Settings::Settings() {
 
     VUU::addLabel(layer, Localization::getStr("settingsscreen"), {0.45f, 0.8f}, {0.5f, 0.5f}, {0.45f, 0.13f}, 10,
                   false, engine::TextAlignment::Center);
-    VUU::addLabel(layer, "(v" + BaseClassAndroid::getPropertyFromPlatform("version") + ")", {0.7f, 0.8f},
-                  {0.f, 0.5f}, {0.25f, 0.045f}, 10, false, engine::TextAlignment::Center);
+    const std::string version = "(v" + BaseClassAndroid::getPropertyFromPlatform("version") + ")";
+    ENGINE_LOG("Settings: version label %s", version.c_str());
+    VUU::addLabel(layer, version, {0.7f, 0.8f}, {0.f, 0.5f}, {0.25f, 0.045f}, 10, false,
+                  engine::TextAlignment::Center);
     VUU::addLabel(layer, Localization::getStr("musicon"), {0.32f, 0.65f}, {0.f, 0.5f}, {1.f, 0.05f}, 1, false,
                   engine::TextAlignment::Center);
     VUU::addLabel(layer, Localization::getStr("soundson"), {0.32f, 0.5f}, {0.f, 0.5f}, {1.f, 0.05f}, 1, false,
@@ -60,8 +63,12 @@ Settings::Settings() {
         mSoundsButton->setToggleState(audio->isSoundsOn());
     }
 
-    VUU::addTextButton(layer, Localization::getStr("writetous"), {0.5f, 0.35f}, {0.5f, 0.5f}, {0.7f, 0.12f}, 20, this,
-                       WRITE_TO_US_BUTTON_ID, false, engine::TextAlignment::Center, LAYOUT_CENTER, FONTSIZE::FONTSIZE_0);
+    VexaButton* write =
+        VUU::addTextButton(layer, Localization::getStr("writetous"), {0.5f, 0.35f}, {0.5f, 0.5f}, {0.7f, 0.12f}, 20,
+                           this, WRITE_TO_US_BUTTON_ID, false, engine::TextAlignment::Center, LAYOUT_CENTER,
+                           FONTSIZE::FONTSIZE_0);
+    // The texture has clear margins round its pill; the text stays on the pill.
+    if (write) write->makeSureTextSizeDoesntGoOverButton(0.7f);
     VUU::addVexaButton(layer, "ui/x_button.png", nullptr, this, CLOSE_BUTTON_ID, {0.99f, 0.99f}, {0.7f, 0.7f},
                        {0.15f, 0.15f}, 0, false);
 }

@@ -6,7 +6,10 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
+
+#include "BuildVersion.h"
 
 namespace {
 
@@ -86,6 +89,21 @@ TEST(HostJavaSide, AMissingJdkLeavesTheGameWithoutAJavaSide) {
     EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_TRUE(contains(r.output, "Java side off: no libjvm.so")) << r.output;
     EXPECT_FALSE(contains(r.output, "Java side on")) << r.output;
+}
+
+// The second launch opens the main menu; a tap on its settings button opens the settings, whose
+// version label carries what the desktop Java side answers for "version".
+TEST(HostJavaSide, TheSettingsShowTheDesktopJavaSidesVersion) {
+    const TempDir data;
+    const RunResult first = runGame("--headless --no-render --frames 5 --seed 3 --data-dir " + data.path);
+    ASSERT_EQ(first.exitCode, 0) << first.output;
+    const std::string script = data.path + "/settings.script";
+    std::ofstream(script) << "20 touch begin 1 0.06 0.92\n21 touch end 1 0.06 0.92\n";
+    const RunResult second =
+        runGame("--headless --no-render --frames 30 --seed 3 --script " + script + " --data-dir " + data.path);
+    EXPECT_EQ(second.exitCode, 0) << second.output;
+    EXPECT_TRUE(contains(second.output, "Settings: version label (v" + BuildVersion::getVersion() + ")"))
+        << second.output;
 }
 
 }  // namespace

@@ -180,9 +180,8 @@ TEST_F(SettingsTest, VersionLabelShowsTheFallbackWithoutAJavaSide) {
     EXPECT_TRUE(labelShows(s, "(v-1)"));
 }
 
-TEST_F(SettingsTest, VersionLabelShowsTheDesktopJavaSideVersion) {
-    GTEST_SKIP() << "needs a running Java VM with the desktop Java classes; this program starts none";
-}
+// The label with the desktop Java side's answer is checked on the real host, in java_tests
+// (HostJavaSide.TheSettingsShowTheDesktopJavaSidesVersion).
 
 TEST_F(SettingsTest, WriteToUsStartsAMailToSupport) {
     Settings* s = open<Settings>();

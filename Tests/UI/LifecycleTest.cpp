@@ -1,5 +1,8 @@
 // Start-up, the loading screen, background and foreground, and the scene's per-frame services.
+#include "GameAdsListener.h"
+#include "Files.h"
 #include "GameApplication.h"
+#include "Platform.h"
 #include "PlayerData.h"
 #include "GoogleAnalyticsInterface.h"
 #include "HTMLHelper.h"
@@ -11,7 +14,9 @@
 #include "tools/FacebookInterface.h"
 #include "tools/GooglePlayServiceAndroid.h"
 #include "tools/SavedGames.h"
+#include "localization/Localization.h"
 #include "ui/LoadingScreen.h"
+#include "vexaadsorig/VexaAds.h"
 #include "vexaadsorig/VexaAds2Interface.h"
 
 using namespace uitest;
@@ -111,6 +116,13 @@ TEST_F(LifecycleTest, StartUpShowsTheLoadingScreenAndReplacesItOnTheSecondFrame)
     startAppScene();
     // A later launch: the very first one goes straight into a run instead of the menu.
     PlayerData::getInstance()->setProperty(PD::LAUNCH_COUNT, 1, true);
+    // The menu is built from the generated assets and the English texts.
+    engine::FileUtils& files = engine::FileUtils::getInstance();
+    const std::string oldRoot = files.getAssetRoot();
+    files.setAssetRoot(RALLOX2_RESOURCES_DIR);
+    engine::Platform::setDeviceLanguage("en");
+    Localization::destroyInstanceHAX();
+    Audio::destroyAudio_FOR_TESTS();  // the start-up preloads the effects into a fresh module
     GameApplication app;
     engine::Director& d = engine::Director::getInstance();
     d.setDisplayStats(true);
@@ -136,10 +148,19 @@ TEST_F(LifecycleTest, StartUpShowsTheLoadingScreenAndReplacesItOnTheSecondFrame)
     frames(1);
     EXPECT_EQ(loaded(), 1);
     EXPECT_NE(dynamic_cast<MainMenu*>(appScene->getTopmostVexaScreen()), nullptr);
-    EXPECT_EQ(appScene->getChildrenCount(), 1u);  // the loading screen is gone at once
+    // The loading screen is gone at once; the menu and the ad listener are left.
+    EXPECT_EQ(appScene->getChildrenCount(), 2u);
+    EXPECT_TRUE(GameAdsListener::hasInstance());
     frames(3);
     EXPECT_EQ(loaded(), 1);
-    EXPECT_TRUE(reports.empty());
+    EXPECT_TRUE(reports.empty()) << reports.front();
+    // What the start-up made lives on in a real run; here it goes with the test.
+    GameAdsListener::destroyInstance_FOR_TESTS();
+    VexaAds::destroyInstance_FOR_TESTS();
+    AdInterface::destroyInstance_FOR_TESTS();
+    Localization::destroyInstanceHAX();
+    engine::Platform::setDeviceLanguage("");
+    files.setAssetRoot(oldRoot);
 }
 
 TEST_F(LifecycleTest, TheLoadingCallbackRunsOnceOnTheSecondFrame) {
