@@ -92,6 +92,29 @@ struct WaveData {
         return p;
     }
     double seconds() const { return sampleRate ? static_cast<double>(frames()) / sampleRate : 0; }
+    // The recording as spans of sound ('L', peak above 'loud') and silence ('S', peak below
+    // 'quiet') in windows of 'window' seconds; windows in between are left out and repeated
+    // letters kept once, so "LSLS" is sound, silence, sound, silence whatever the spans' lengths.
+    // 'minWindows' drops spans shorter than that many windows.
+    std::string shape(double window, float loud, float quiet, int minWindows) const {
+        std::string runs;
+        std::vector<int> lengths;
+        for (double t = 0; t + window <= seconds(); t += window) {
+            float p = peak(t, t + window);
+            char c = p > loud ? 'L' : p < quiet ? 'S' : 0;
+            if (!c) continue;
+            if (!runs.empty() && runs.back() == c) {
+                ++lengths.back();
+            } else {
+                runs += c;
+                lengths.push_back(1);
+            }
+        }
+        std::string out;
+        for (size_t i = 0; i < runs.size(); ++i)
+            if (lengths[i] >= minWindows && (out.empty() || out.back() != runs[i])) out += runs[i];
+        return out;
+    }
 };
 
 // Reads 16-bit or float wave files, plain or extensible; false on anything else.

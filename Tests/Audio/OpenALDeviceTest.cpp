@@ -137,12 +137,11 @@ TEST_F(OpenALDeviceTest, AStoppedLoopFallsSilentAndPausedEffectsResume) {
     });
     ASSERT_EQ(err, "");
     WaveData w = recording();
-    ASSERT_GT(w.seconds(), 1.9);
-    // Margins of a tenth of a second on each side of every change.
-    EXPECT_GT(w.peak(0.1, 0.4), 0.02f) << "the loop was not heard";
-    EXPECT_LT(w.peak(0.65, 0.9), 0.001f) << "the loop went on while paused";
-    EXPECT_GT(w.peak(1.1, 1.4), 0.02f) << "the loop did not resume";
-    EXPECT_LT(w.peak(1.65, w.seconds()), 0.001f) << "the loop went on after stop";
+    ASSERT_GT(w.seconds(), 1.5);
+    // The device thread mixes on its own clock, so a loaded machine shifts where each change
+    // lands; what must hold is the order: heard, silent while paused, heard again, silent after
+    // the stop — each span at least a fifth of a second.
+    EXPECT_EQ(w.shape(0.05, 0.02f, 0.001f, 4), "LSLS");
 }
 
 TEST_F(OpenALDeviceTest, WithoutADeviceTheGameRunsSilentAndSaysSoOnce) {
