@@ -6,48 +6,35 @@ enum GameThemes : int32_t { FLORIDA = 0, CALIFORNIA = 1, ARIZONA = 2, VERMONT = 
 
 constexpr int GAME_THEME_COUNT = 4;
 
-// The theme's fixed English name, as the level grid's title shows it; empty for a value that is
-// not a theme.
+// What the map and the level grid show of a theme.
+struct GameThemeInfo {
+    const char* name;          // fixed English name, the level grid's title
+    int levelButtonIdBase;     // level n of the theme reports base + n
+    int locationButtonId;      // the theme's location button on the map
+    const char* levelPicture;  // behind the theme's level grid
+};
+
+// Vermont's level ids lie below Arizona's: the map decodes id ranges, not theme numbers.
+inline const GameThemeInfo& getThemeInfo(GameThemes theme) {
+    static const GameThemeInfo kThemes[GAME_THEME_COUNT] = {
+        {"Florida", 10000, -2, "ui/level_Miami.png"},
+        {"California", 20000, -3, "ui/level_California.png"},
+        {"Arizona", 40000, -5, "ui/level_Arizona.png"},
+        {"Vermont", 30000, -4, "ui/level_Vermont.png"},
+    };
+    static const GameThemeInfo kNone = {"", 0, 0, ""};
+    return theme >= 0 && theme < GAME_THEME_COUNT ? kThemes[theme] : kNone;
+}
+
 inline const char* getThemeName(GameThemes theme) {
-    switch (theme) {
-        case FLORIDA: return "Florida";
-        case CALIFORNIA: return "California";
-        case ARIZONA: return "Arizona";
-        case VERMONT: return "Vermont";
-    }
-    return "";
+    return getThemeInfo(theme).name;
 }
-
-// The base of the theme's level button ids: level n of the theme reports base + n. Vermont's
-// range lies below Arizona's; the map decodes the ranges, not the theme numbers.
 inline int getThemeButtonId(GameThemes theme) {
-    switch (theme) {
-        case FLORIDA: return 10000;
-        case CALIFORNIA: return 20000;
-        case ARIZONA: return 40000;
-        case VERMONT: return 30000;
-    }
-    return 0;
+    return getThemeInfo(theme).levelButtonIdBase;
 }
-
-// The id of the theme's location button on the map.
 inline int getButtonIdForTheme(GameThemes theme) {
-    switch (theme) {
-        case FLORIDA: return -2;
-        case CALIFORNIA: return -3;
-        case ARIZONA: return -5;
-        case VERMONT: return -4;
-    }
-    return 0;
+    return getThemeInfo(theme).locationButtonId;
 }
-
-// The picture behind the theme's level grid.
 inline const char* getThemeLevelPicture(GameThemes theme) {
-    switch (theme) {
-        case FLORIDA: return "ui/level_Miami.png";
-        case CALIFORNIA: return "ui/level_California.png";
-        case ARIZONA: return "ui/level_Arizona.png";
-        case VERMONT: return "ui/level_Vermont.png";
-    }
-    return "";
+    return getThemeInfo(theme).levelPicture;
 }

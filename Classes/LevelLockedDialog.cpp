@@ -20,12 +20,11 @@ LevelLockedDialog::LevelLockedDialog(int level, GameThemes theme, engine::Node* 
     VUU::addSprite_FillParent(layer, "ui/background.png", 0);
     VUU::addLabel(layer, Localization::getStr("levellocked"), {0.5f, 0.95f}, {0.5f, 1.f}, {0.6f, 0.1f}, 10, false,
                   engine::TextAlignment::Center);
-    VUU::addLabelMultiLine(layer, Localization::getStr("paytounlocklevel"), {0.5f, 0.6f}, {0.5f, 0.5f}, {0.8f, 0.1f},
-                           3, false, engine::TextAlignment::Left);
-    for (auto [key, id, x] :
-         {std::make_tuple("yes", YES_BUTTON_ID, 0.7f), std::make_tuple("no", NO_BUTTON_ID, 0.3f)}) {
-        VexaButton* b = VUU::addTextButton(layer, Localization::getStr(key), {x, 0.1f}, {0.5f, 0.f}, {0.25f, 0.2f}, 20,
-                                           this, id);
+    VUU::addLabelMultiLine(layer, Localization::getStr("paytounlocklevel"), {0.5f, 0.6f}, {0.5f, 0.5f}, {0.8f, 0.1f}, 3,
+                           false, engine::TextAlignment::Left);
+    for (auto [key, id, x] : {std::make_tuple("yes", YES_BUTTON_ID, 0.7f), std::make_tuple("no", NO_BUTTON_ID, 0.3f)}) {
+        VexaButton* b =
+            VUU::addTextButton(layer, Localization::getStr(key), {x, 0.1f}, {0.5f, 0.f}, {0.25f, 0.2f}, 20, this, id);
         if (b && b->getLabelFromBGnode()) b->getLabelFromBGnode()->setColor({255, 255, 255});
     }
     if (growFrom) setOpenAndCloseAnimation_growFromNode(growFrom);

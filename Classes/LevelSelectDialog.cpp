@@ -56,7 +56,8 @@ LevelSelectDialog::LevelSelectDialog(VexaScreenBase* parentScreen, GameThemes th
     mDimmer = VUU::addSprite_FillParent(layer, "black.png", 2);
     if (mDimmer) {
         mDimmer->setOpacity(0);
-        mDimmer->runAction(engine::Sequence::create(engine::DelayTime::create(0.2f), engine::FadeTo::create(0.2f, 200)));
+        mDimmer->runAction(
+            engine::Sequence::create(engine::DelayTime::create(0.2f), engine::FadeTo::create(0.2f, 200)));
     }
     VUU::addLabel(layer, getThemeName(theme), {0.5f, 0.01f}, {0.5f, 0.f}, {0.5f, 0.1f}, 10, false,
                   engine::TextAlignment::Center);
@@ -67,8 +68,8 @@ LevelSelectDialog::LevelSelectDialog(VexaScreenBase* parentScreen, GameThemes th
         mSlider->setAlignToTarget(true);
     }
     if (PlayerData::getInstance()->getProperty(PD::SELECTED_CAR) != 0)
-        VUU::addLabel(layer, Localization::getStr("tipstarsarecardependent"), {0.5f, 0.99f}, {0.5f, 1.f},
-                      {0.6f, 0.07f}, 10, false, engine::TextAlignment::Center);
+        VUU::addLabel(layer, Localization::getStr("tipstarsarecardependent"), {0.5f, 0.99f}, {0.5f, 1.f}, {0.6f, 0.07f},
+                      10, false, engine::TextAlignment::Center);
 
     {
         ButtonTextureScope texture(kLevelButtonTexture);
@@ -93,8 +94,8 @@ engine::Node* LevelSelectDialog::addPage(int firstLevel) {
     engine::Node* page = VUU::createNodeDontAdd(getContentLayer(), {0.8f, 0.8f});
     if (!page) return nullptr;
     VUU::addSprite_FillParent(page, "ui/background.png", 0);
-    if (engine::Sprite* picture = VUU::addSprite(page, getThemeLevelPicture(mTheme), {0.5f, 0.5f}, {0.5f, 0.5f},
-                                                 {0.85f, 0.85f}, 0, false)) {
+    if (engine::Sprite* picture =
+            VUU::addSprite(page, getThemeLevelPicture(mTheme), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.85f, 0.85f}, 0, false)) {
         picture->setRotation(10.f);
         picture->setOpacity(100);
     }
@@ -129,15 +130,16 @@ void LevelSelectDialog::addLevelButton(engine::Node* page, int level, int column
             shadow->setTag(STAR_SHADOW_TAG);
         }
         if (place < stars)
-            if (engine::Sprite* star = VUU::addSprite(picture, "ui/star_map.png", at, {0.5f, 0.f}, {0.25f, 1.f}, 1, false))
+            if (engine::Sprite* star =
+                    VUU::addSprite(picture, "ui/star_map.png", at, {0.5f, 0.f}, {0.25f, 1.f}, 1, false))
                 star->setTag(STAR_TAG);
     }
 
     const bool unlocked = pd->getLevelUnlocked(mTheme, level);
     const bool isNext = level == mCurrentLevel + 1;
     if (!unlocked || stars == 0) {
-        engine::Sprite* padlock = VUU::addSprite(picture, "ui/lock.png", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.8f, 0.8f}, 10,
-                                                 false, {0.5f, 0.98f});
+        engine::Sprite* padlock =
+            VUU::addSprite(picture, "ui/lock.png", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.8f, 0.8f}, 10, false, {0.5f, 0.98f});
         if (padlock) {
             padlock->setTag(MapMenu::PADLOCK_TAG);
             if (unlocked)

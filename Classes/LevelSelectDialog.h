@@ -46,8 +46,8 @@ private:
     VexaScreenBase* mLevelListener = nullptr;  // the map, which outlives the grid
     GameThemes mTheme = ARIZONA;
     int mCurrentLevel = 1;
-    VexaSliderNew* mSlider = nullptr;         // child of the content layer
-    std::vector<engine::Node*> mPages;        // items of the slider
-    std::vector<VexaButton*> mLevelButtons;   // children of the pages, by level - 1
+    VexaSliderNew* mSlider = nullptr;        // child of the content layer
+    std::vector<engine::Node*> mPages;       // items of the slider
+    std::vector<VexaButton*> mLevelButtons;  // children of the pages, by level - 1
     engine::Sprite* mDimmer = nullptr;
 };

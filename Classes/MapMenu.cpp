@@ -253,9 +253,9 @@ void MapMenu::startBlockShow(float delay, engine::Node* node) {
         ray->runAction(engine::Sequence::create(
             engine::DelayTime::create(wait),
             engine::CallFuncN::create([](engine::Node* n) { static_cast<engine::Sprite*>(n)->setOpacity(255); }),
-            engine::Spawn::create(engine::ScaleBy::create(0.3f, 10.f),
-                                  engine::Sequence::create(engine::DelayTime::create(0.15f),
-                                                           engine::FadeOut::create(0.15f))),
+            engine::Spawn::create(
+                engine::ScaleBy::create(0.3f, 10.f),
+                engine::Sequence::create(engine::DelayTime::create(0.15f), engine::FadeOut::create(0.15f))),
             engine::RemoveSelf::create()));
     }
 }

@@ -100,10 +100,10 @@ TEST(LevelButtonIdTest, IdsDecodeByRanges) {
         int level;
     };
     const Case cases[] = {
-        {40030, true, ARIZONA, 30},  {49999, true, ARIZONA, 9999}, {40001, true, ARIZONA, 1},
-        {10001, true, FLORIDA, 1},   {20015, true, CALIFORNIA, 15}, {30007, true, VERMONT, 7},
-        {40000, true, ARIZONA, 0},   {9999, false, FLORIDA, 0},     {50000, false, FLORIDA, 0},
-        {-5, false, FLORIDA, 0},     {1, false, FLORIDA, 0},
+        {40030, true, ARIZONA, 30}, {49999, true, ARIZONA, 9999},  {40001, true, ARIZONA, 1},
+        {10001, true, FLORIDA, 1},  {20015, true, CALIFORNIA, 15}, {30007, true, VERMONT, 7},
+        {40000, true, ARIZONA, 0},  {9999, false, FLORIDA, 0},     {50000, false, FLORIDA, 0},
+        {-5, false, FLORIDA, 0},    {1, false, FLORIDA, 0},
     };
     for (const Case& c : cases) {
         GameThemes theme = FLORIDA;
