@@ -8,6 +8,7 @@
 #include "GoogleAnalyticsInterface.h"
 #include "LevelsDoneDialog.h"
 #include "Log.h"
+#include "MapMenu.h"
 #include "PlayerData.h"
 #include "RandomEngine.h"
 #include "SingleRunStats.h"
@@ -431,7 +432,7 @@ void GameOverScreen::vexaButtonPressed_OverrideThis(int id) {
             ENGINE_LOG("GameOverScreen: the shop follows");
             return;
         case MENU_BUTTON_ID:
-            ENGINE_LOG("GameOverScreen: the map follows");
+            replaceTopmostScreen(new MapMenu());
             return;
         default:
             return;
