@@ -1,5 +1,7 @@
 #include "MainMenu.h"
 
+#include "MapMenu.h"
+
 #include "Actions.h"
 #include "Director.h"
 #include "ExitDialog.h"
@@ -9,6 +11,7 @@
 #include "InfoScreen.h"
 #include "KeyValueStore.h"
 #include "Log.h"
+#include "MapMenu.h"
 #include "PlayerData.h"
 #include "RandomEngine.h"
 #include "RateThisGameDialog.h"
@@ -195,7 +198,7 @@ void MainMenu::keyBackClicked_OverrideThis() {
 void MainMenu::vexaButtonPressed(int id) {
     switch (id) {
         case PLAY_BUTTON_ID:
-            ENGINE_LOG("MainMenu: the map follows");
+            VexaScene::getInstance()->replaceTopmostVexaScreen(new MapMenu(), true);
             return;
         case SETTINGS_BUTTON_ID:
             addChildScreen(new Settings());

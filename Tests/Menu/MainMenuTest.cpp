@@ -2,6 +2,7 @@
 #include "Director.h"
 #include "ExitDialog.h"
 #include "InfoScreen.h"
+#include "MapMenu.h"
 #include "MenuTestSupport.h"
 #include "Settings.h"
 
@@ -89,8 +90,8 @@ TEST_F(MainMenuTest, SettingsAndInfoOpenAsTheMenusDialogsAndTheBackKeyClosesOnly
 TEST_F(MainMenuTest, PlayLeadsToTheMap) {
     MainMenu* menu = showMenu();
     tapButton(findButton(menu, MainMenu::PLAY_BUTTON_ID));
-    frames(1);
-    EXPECT_TRUE(logged("MainMenu: the map follows"));
+    frames(2);
+    EXPECT_NE(dynamic_cast<MapMenu*>(VexaScene::getInstance()->getTopmostVexaScreen()), nullptr);
 }
 
 struct ExitCase {
