@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "Director.h"
 #include "GameThemes.h"
@@ -11,6 +12,7 @@
 #include "GameWorld.h"
 #include "HowPlayerDied.h"
 #include "LevelLoader.h"
+#include "LevelTag.h"
 #include "Log.h"
 #include "PlayerData.h"
 #include "SingleRunStats.h"
@@ -38,6 +40,21 @@ constexpr float kTipNoseDown = 8.f;
 constexpr float kTipRate = 0.3f;
 constexpr float kTipNoseUp = 50.f;
 constexpr float kNitroBelowMph = 35.f;
+// On the ground: the pace held on open road, for jumps (a flight that lands on the far side's
+// down-slope rather than beyond it), past rocks and wrecks, and the least that flies over fire
+// off the kicker before it. Boxes are smashed at full pace: slower, the car climbs them.
+constexpr float kCruiseMph = 48.f;
+constexpr float kJumpMph = 42.f;
+constexpr float kObstacleMph = 36.f;
+constexpr float kObstacleReach = 14.f;  // metres
+constexpr float kFireMph = 44.f;
+// Crests: a little take-off is fine, and below this pace hills are no fun.
+constexpr float kCrestFactor = 1.25f;
+constexpr float kMinCrestMph = 30.f;
+// Coasting rolls the speed down; the brake skids, so only for this much too fast.
+constexpr float kBrakeOverMph = 6.f;
+// Looking ahead: one look down the screen every this many metres.
+constexpr float kLookStep = 0.5f;
 // Wheels whose rim runs slower than this share of the car's speed lag behind the road.
 constexpr float kWheelLag = 0.7f;
 // In the air the brake spins the wheels backwards, which lands hard: only against a looping nose.
@@ -61,6 +78,44 @@ float wrapDegrees(float degrees) {
     if (d < -180.f) d += 360.f;
     return d;
 }
+
+// What a look straight down the screen meets first: the road (ground, ramps, planks, rocks), a
+// box or wreck standing on it, and whether it passes through flames on the way.
+class LookDown : public b2RayCastCallback {
+public:
+    enum class Kind { None, Road, Obstacle, Box };
+    float ReportFixture(b2Fixture* fixture, const b2Vec2& point, const b2Vec2& normal, float fraction) override {
+        (void)normal;
+        auto* sprite = reinterpret_cast<levels::LoadedSprite*>(fixture->GetBody()->GetUserData().pointer);
+        if (!sprite) return -1.f;
+        const int tag = sprite->getTag();
+        if (tag == FIRE_TAG) {
+            fire = true;
+            return -1.f;
+        }
+        if (fixture->IsSensor()) return -1.f;
+        Kind kind = Kind::None;
+        if (tag == GROUND_TAG || tag == JUMP_TAG)
+            kind = Kind::Road;
+        else if (tag == SHADOW_SURFACE_TAG || isWreckTag(tag) || isWreckedTag(tag))
+            kind = Kind::Obstacle;
+        else if (tag == BOX_TAG)
+            kind = Kind::Box;
+        if (kind == Kind::None) return -1.f;
+        if (fraction < best) {
+            best = fraction;
+            hit = kind;
+            y = point.y;
+            jump = tag == JUMP_TAG;
+        }
+        return fraction;
+    }
+    float best = 1.f;
+    Kind hit = Kind::None;
+    float y = 0.f;
+    bool jump = false;
+    bool fire = false;
+};
 
 engine::Vec2 windowPoint(const engine::Vec2& fractions) {
     const engine::Size win = engine::Director::getInstance().getWinSize();
@@ -194,6 +249,7 @@ void DrivingBot::drive(GameUI* ui, GameWorld* world) {
     look.rotation = rotation;
     look.mph = world->getCarSpeedMph();
     look.nitroLeft = ui->hasNitroControl() && world->getNitroLeft() > 0.f;
+    lookAhead(world, look);
     // The rear tire as it is drawn turning, for how fast its rim runs.
     levels::LoadedSprite* tire = world->getBackTire();
     const float tireRotation = tire ? tire->getRotation() : 0.f;
@@ -258,6 +314,14 @@ DrivingBot::Move DrivingBot::decide(const Look& look) {
             move.pedal = Pedal::None;
             return move;
         }
+        const float wanted = wantedMph(look);
+        if (look.onGround && look.mph > wanted) {
+            // Off the gas rolls the speed down; the brake only for a lot too much, as it skids.
+            // Braking loads the front wheel: only with the car level and steady.
+            const bool steady = std::fabs(rotation) < 8.f && std::fabs(look.rotationRate) < 0.5f;
+            move.pedal = look.mph > wanted + kBrakeOverMph && steady ? Pedal::Brake : Pedal::None;
+            return move;
+        }
         move.pedal = Pedal::Gas;
         // Nitro only pushes on the ground; spend it where the car runs steadily and slowly: above
         // about 35 mph the tires only wear while nitro burns, so there it costs more than it gives.
@@ -279,6 +343,70 @@ DrivingBot::Move DrivingBot::decide(const Look& look) {
     else
         move.pedal = Pedal::None;
     return move;
+}
+
+float DrivingBot::wantedMph(const Look& look) {
+    float wanted = kCruiseMph;
+    // Over a crest faster than the road falls away the car takes off; a little of that is fine.
+    if (look.crestMph > 0.f) wanted = std::min(wanted, std::max(kMinCrestMph, look.crestMph * kCrestFactor));
+    // Jumps are taken at a pace that lands on the far side's down-slope, not beyond it.
+    if (look.gapAhead >= 0.f) wanted = std::min(wanted, kJumpMph);
+    if (look.obstacleAhead >= 0.f && look.obstacleAhead < kObstacleReach) wanted = std::min(wanted, kObstacleMph);
+    // Flames on the road are flown over off the kicker before them, never driven through.
+    if (look.fireAhead >= 0.f) wanted = std::max(wanted, kFireMph);
+    return wanted;
+}
+
+void DrivingBot::lookAhead(GameWorld* world, Look& look) {
+    levels::LoadedSprite* car = world->getCar();
+    levels::LevelLoader* loader = world->getLoader();
+    b2World* physics = world->getWorld();
+    if (!car || !loader || !physics || !car->getParent()) return;
+    // The part of the level the screen shows, from the car to the right edge.
+    const engine::Size win = engine::Director::getInstance().getWinSize();
+    const engine::Node* level = car->getParent();
+    const engine::Vec2 topRight = level->convertToNodeSpace({win.width, win.height});
+    const engine::Vec2 bottomRight = level->convertToNodeSpace({win.width, 0.f});
+    const b2Vec2 carAt = loader->pointsToMetres(car->getPosition());
+    const b2Vec2 top = loader->pointsToMetres(topRight);
+    const b2Vec2 bottom = loader->pointsToMetres(bottomRight);
+    const float reach = top.x - carAt.x;
+    if (!(reach > 1.f) || !(top.y > bottom.y)) return;
+    const int n = std::min(200, static_cast<int>(reach / kLookStep));
+    std::vector<float> road(n + 1, NAN);
+    std::vector<bool> ramp(n + 1, false);
+    float lastRoad = NAN;
+    for (int i = 0; i <= n; ++i) {
+        const float d = i * kLookStep;
+        LookDown down;
+        physics->RayCast(&down, {carAt.x + d, top.y}, {carAt.x + d, bottom.y});
+        if (down.fire && look.fireAhead < 0.f && d > 1.f) look.fireAhead = d;
+        if (down.hit == LookDown::Kind::Box) continue;  // the road under a stack is out of sight
+        if (down.hit == LookDown::Kind::Obstacle) {
+            if (look.obstacleAhead < 0.f && d > 1.f) look.obstacleAhead = d;
+            continue;
+        }
+        if (down.hit == LookDown::Kind::Road) {
+            road[i] = down.y;
+            ramp[i] = down.jump;
+        }
+        // The road ends: nothing under this look, or a ledge too deep to roll down.
+        const bool ends = down.hit == LookDown::Kind::None || (!std::isnan(lastRoad) && lastRoad - down.y > 1.5f);
+        if (ends && look.gapAhead < 0.f && i > 0) look.gapAhead = d;
+        if (down.hit == LookDown::Kind::Road) lastRoad = down.y;
+    }
+    // The sharpest crest before the road ends, away from ramps (their lips are meant to launch).
+    const int span = static_cast<int>(2.f / kLookStep);
+    float sharpest = 0.f;
+    for (int i = span; i + span <= n; ++i) {
+        if (look.gapAhead >= 0.f && i * kLookStep > look.gapAhead) break;
+        if (std::isnan(road[i - span]) || std::isnan(road[i]) || std::isnan(road[i + span])) continue;
+        if (ramp[i - span] || ramp[i] || ramp[i + span]) continue;
+        const float curvature = (road[i - span] - 2.f * road[i] + road[i + span]) / (2.f * 2.f);
+        sharpest = std::max(sharpest, -curvature);
+    }
+    // Leaving the road where g = v² × curvature.
+    if (sharpest > 0.005f) look.crestMph = std::sqrt(10.f / sharpest) * 3.6f / 1.609344f;
 }
 
 void DrivingBot::holdTouchFor(const Move& move, GameUI* ui) {

@@ -4,8 +4,11 @@
 // button, through the engine's own touch input, and it looks only at what a player sees — where
 // the car is, how fast it goes, how it is turned and whether it is on the ground.
 //
-// It holds gas, keeps the car level in the air with gas (nose up) and brake (nose down), and
-// uses nitro on the ground while the car runs straight.
+// On the ground it holds the pace the road on screen asks for: steady on open road, easing off
+// for crests, rocks, wrecks and jumps (so a flight lands on the far down-slope, not beyond it),
+// and fast enough at a kicker with fire behind it to fly over the flames. In the air it keeps
+// the car level with gas (nose up) and brake (nose down), and it uses nitro on the ground while
+// the car runs straight.
 #include <functional>
 #include <string>
 
@@ -55,6 +58,11 @@ public:
         bool nitroLeft = false;
         // How fast the rim of the rear tire turns, in points per frame like the velocity.
         float rimSpeed = 0.f;
+        // The road ahead as far as the screen shows it, in metres from the car; below 0: none in view.
+        float gapAhead = -1.f;       // where the road ends: a gap, a cliff or a ramp's lip
+        float obstacleAhead = -1.f;  // a rock or a wreck standing on the road
+        float fireAhead = -1.f;      // a fire pit on the road
+        float crestMph = 0.f;        // the speed over which the car leaves the road on a crest ahead (0: none)
     };
     enum class Pedal { None, Gas, Brake };
     struct Move {
@@ -62,6 +70,11 @@ public:
         bool nitro = false;
     };
     static Move decide(const Look& look);
+    // The speed a careful driver holds on the ground for what lies ahead.
+    static float wantedMph(const Look& look);
+    // Reads the road between the car and the right edge of the screen into the look: where it
+    // ends, what stands on it, fire on it and how sharp its crests are.
+    static void lookAhead(GameWorld* world, Look& look);
 
     // Writes every upgrade of the selected car at its start or its top level (Stored: nothing).
     static void applyUpgrades(Upgrades upgrades);

@@ -126,6 +126,13 @@ const Breakage kBreakages[] = {
          l["sprites"].push_back(w);
      },
      "must be named cadillac1_scaled"},
+    {"FireOnTheOpenRoad",
+     [](Json& l) {
+         // 30 m on from the kicker it lies behind, where every car drives through it.
+         Json& fire = *spriteNamed(l, "fire_01");
+         fire["position"][0] = fire["position"][0].get<double>() + 960;
+     },
+     "the fire pit \"fire_01\""},
     {"UnknownPicture", [](Json& l) { (*spriteNamed(l, "coin_001"))["sprite"] = "dollar99"; }, "does not have"},
     {"NotALevel", [](Json& l) { l["format"] = "something-else"; }, "not a level document"},
 };

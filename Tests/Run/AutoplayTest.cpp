@@ -114,7 +114,8 @@ std::vector<LevelCase> maxCases() {
 
 }  // namespace
 
-// With the starting upgrades the first three levels are won; with everything bought, all thirty.
+// With the starting upgrades the first three levels are won; with everything bought, all thirty,
+// with contacts and damage counting as in any run.
 TEST_P(BotFinishes, TheLevel) {
     const LevelCase c = GetParam();
     const std::string dir = tempDir();
@@ -124,18 +125,22 @@ TEST_P(BotFinishes, TheLevel) {
     ASSERT_EQ(r.exitCode, 0) << tail(r.log, 30);
     Result result;
     ASSERT_TRUE(parseResult(r.out, result)) << "stdout:\n" << r.out << "\nlog:\n" << tail(r.log, 30);
+    // The run's time and coins go into the test report, for tuning levels and the bot.
+    RecordProperty("reason", result.reason);
+    RecordProperty("seconds", std::to_string(result.time));
+    RecordProperty("coins", std::to_string(result.coins) + "/" + std::to_string(result.possible));
+    std::printf("level %d (%s upgrades): %s in %.2f s, %d of %d coins\n", result.level, c.upgrades,
+                result.reason.c_str(), result.time, result.coins, result.possible);
     EXPECT_EQ(result.level, c.level);
-    EXPECT_EQ(result.reason, "FINISHED") << r.out;
+    EXPECT_EQ(result.reason, "FINISHED") << r.out << tail(r.log, 10);
     EXPECT_GT(result.time, 0.0);
     EXPECT_GT(result.possible, 0);
     EXPECT_LE(result.coins, result.possible);
 }
 
+// One case per run, so ctest spreads them over the machine; a run takes a few seconds headless.
 INSTANTIATE_TEST_SUITE_P(Levels, BotFinishes, ::testing::ValuesIn(startCases()), caseName);
-// Every level with everything bought is where the driving and the level recipes are still being
-// tuned: most late levels end on worn tires or a torn-off front wheel. Run it with
-// --gtest_also_run_disabled_tests while tuning.
-INSTANTIATE_TEST_SUITE_P(DISABLED_EveryLevel, BotFinishes, ::testing::ValuesIn(maxCases()), caseName);
+INSTANTIATE_TEST_SUITE_P(EveryLevel, BotFinishes, ::testing::ValuesIn(maxCases()), caseName);
 
 TEST(Autoplay, TheFirstLaunchOfAFreshDataDirectoryIsTheRunOfLevelOne) {
     const std::string dir = tempDir();

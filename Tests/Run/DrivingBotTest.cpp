@@ -115,6 +115,49 @@ TEST(DrivingBotDecision, HoldsGasLevelsTheCarInTheAirAndSpendsNitroOnStraights) 
     }
 }
 
+TEST(DrivingBotDecision, OnTheGroundItHoldsThePaceTheRoadAheadAsksFor) {
+    struct Case {
+        const char* what;
+        float mph;
+        float rotation;
+        void (*ahead)(DrivingBot::Look&);
+        Pedal pedal;
+    };
+    const auto open = [](DrivingBot::Look&) {};
+    const Case cases[] = {
+        {"open road, below cruising pace", 40.f, 0.f, open, Pedal::Gas},
+        {"open road, above cruising pace: coast", 50.f, 0.f, open, Pedal::None},
+        {"far too fast and level: brake", 56.f, 0.f, open, Pedal::Brake},
+        {"far too fast but pitching: never brake on the nose", 56.f, 12.f, open, Pedal::None},
+        {"a gap in view: ease off for the jump", 46.f, 0.f, [](DrivingBot::Look& l) { l.gapAhead = 10.f; },
+         Pedal::None},
+        {"a gap in view at jumping pace", 40.f, 0.f, [](DrivingBot::Look& l) { l.gapAhead = 10.f; }, Pedal::Gas},
+        {"a wreck close ahead", 40.f, 0.f, [](DrivingBot::Look& l) { l.obstacleAhead = 8.f; }, Pedal::None},
+        {"a wreck still far off", 40.f, 0.f, [](DrivingBot::Look& l) { l.obstacleAhead = 20.f; }, Pedal::Gas},
+        {"a sharp crest", 34.f, 0.f, [](DrivingBot::Look& l) { l.crestMph = 20.f; }, Pedal::None},
+        {"fire behind the kicker: fast enough to fly over it", 43.f, 0.f,
+         [](DrivingBot::Look& l) {
+             l.crestMph = 20.f;
+             l.obstacleAhead = 8.f;
+             l.fireAhead = 9.f;
+         },
+         Pedal::Gas},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DrivingBot::Look look = onGround(40, c.rotation, 0.f, false);
+        look.mph = c.mph;
+        c.ahead(look);
+        EXPECT_EQ(DrivingBot::decide(look).pedal, c.pedal);
+    }
+    // The pace itself: never below what flies over fire, and crests slow it no further than 30 mph.
+    DrivingBot::Look crest = onGround(40, 0.f, 0.f, false);
+    crest.crestMph = 10.f;
+    EXPECT_FLOAT_EQ(DrivingBot::wantedMph(crest), 30.f);
+    crest.fireAhead = 5.f;
+    EXPECT_GE(DrivingBot::wantedMph(crest), 44.f);
+}
+
 TEST(DrivingBotReport, TheResultLineNamesTheEndingAsTheEnumeratorDoes) {
     const char* names[] = {"TIRES_OUT",      "TIRES_OUT_UNUSED", "CAR_OUT", "FELL_TO_CLIFF",
                            "STUCK_ON_TRACK", "OUT_OF_TIME",      "FINISHED"};
@@ -175,6 +218,40 @@ TEST_F(DrivingBotRun, ItOpensTheLevelAndDrivesItThroughTheHudsTouches) {
     bot->stop();
     EXPECT_EQ(engine::Director::getInstance().activeTouchCount(), 0u);
     EXPECT_FALSE(world->isGasPressed());
+}
+
+// What the screen shows ahead of the car, read from a real level: level 4's first jump ends its
+// ramp in a gap, and level 1's start straight is open road.
+TEST_F(DrivingBotRun, ItSeesTheGapOfAJumpAheadAndOpenRoadOnAStraight) {
+    struct Case {
+        int level;
+        float carAtMetres;  // where the car is put, on the road
+        bool gap;
+    };
+    for (const Case c : {Case{4, 56.f, true}, Case{1, 8.f, false}}) {
+        SCOPED_TRACE("level " + std::to_string(c.level));
+        GameUI* ui = openRun(c.level);
+        GameWorld* world = ui->getWorld();
+        ASSERT_NE(world, nullptr);
+        // A touch ends the intro, so the camera follows the car.
+        const engine::Vec2 brake = windowPoint({100.f, 360.f});
+        touchDown(1, brake.x, brake.y);
+        touchUp(1, brake.x, brake.y);
+        // The whole car moves along: everything that moves near the start is a part of it.
+        const b2Vec2 shift(c.carAtMetres - world->getCar()->getBody()->GetPosition().x, c.gap ? 3.f : 0.f);
+        for (b2Body* b = world->getWorld()->GetBodyList(); b; b = b->GetNext())
+            if (b->GetType() == b2_dynamicBody && b->GetPosition().x < 15.f)
+                b->SetTransform(b->GetPosition() + shift, b->GetAngle());
+        frames(3);
+        DrivingBot::Look look;
+        DrivingBot::lookAhead(world, look);
+        if (c.gap) {
+            EXPECT_GT(look.gapAhead, 0.f);
+            EXPECT_LT(look.gapAhead, 16.f);
+        } else {
+            EXPECT_LT(look.gapAhead, 0.f);
+        }
+    }
 }
 
 TEST_F(DrivingBotRun, InAttractModeAPlayersTouchHandsTheGameBack) {

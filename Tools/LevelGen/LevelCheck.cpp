@@ -18,6 +18,39 @@ constexpr double kMaxMphNeeded = 56;
 constexpr double kGapMargin = metres(0.5);  // the rear wheel clears the far edge, not the middle of the car
 constexpr double kDropHeight = metres(12);
 constexpr double kMinGap = metres(0.5);  // narrower openings are cracks a tire rolls over
+// A burning tire burns until it is gone, so every fire pit lies under a flight: off a lip no
+// further back than this, cleared at no more than this speed with the wheels this far above it.
+constexpr double kFireLipReach = metres(40);
+constexpr double kMaxFireMph = 44;
+constexpr double kFireClearance = metres(0.4);
+
+struct Lip {
+    double x, y, angle;  // design units, radians up from the horizontal
+};
+
+// The slowest speed (mph) at which a car leaving 'lip' flies over everything from the lip to
+// 'x1' and stays 'clearance' above [x0, x1] at 'top'; 0 when no speed up to 80 mph does.
+double mphToFlyOver(const LevelFile& level, const Lip& lip, double x0, double x1, double top) {
+    auto clears = [&](double mph) {
+        const double v = metres(mph * 0.44704), g = metres(10);
+        const double vx = v * std::cos(lip.angle), vy = v * std::sin(lip.angle);
+        for (double x = lip.x + metres(0.5); x <= x1; x += kScanStep) {
+            const double t = (x - lip.x) / vx;
+            const double y = lip.y + vy * t - g * t * t / 2;
+            std::optional<double> ground = trackSurface(level, x);
+            if (ground && y < *ground) return false;
+            if (x >= x0 && y < top + kFireClearance) return false;
+        }
+        return true;
+    };
+    if (!clears(80)) return 0;
+    double lo = 5, hi = 80;
+    while (hi - lo > 0.25) {
+        const double mid = (lo + hi) / 2;
+        (clears(mid) ? hi : lo) = mid;
+    }
+    return hi;
+}
 
 bool isTrack(const Item& it) {
     return !it.isTemplate && (it.tag == tag::kGround || it.tag == tag::kJump);
@@ -82,6 +115,11 @@ std::string CheckReport::summary() const {
     for (const GapReport& g : gaps) hardest = std::max(hardest, g.mphNeeded);
     if (!gaps.empty()) {
         std::snprintf(buf, sizeof buf, ", hardest gap %.0f mph", hardest);
+        s += buf;
+    }
+    if (!fireMph.empty()) {
+        const double fastest = *std::max_element(fireMph.begin(), fireMph.end());
+        std::snprintf(buf, sizeof buf, ", %zu fire pits (flown over at %.0f mph)", fireMph.size(), fastest);
         s += buf;
     }
     return s;
@@ -275,6 +313,44 @@ CheckReport checkLevel(const LevelFile& level) {
             inGap = false;
         }
         hadGround = hadGround || y.has_value();
+    }
+    // Fire pits: under the flight off a gap's edge or a ramp's lip just before them.
+    std::vector<Lip> lips;
+    for (const GapReport& g : report.gaps) {
+        const double y = *trackSurface(level, g.x0);
+        std::optional<double> before = trackSurface(level, g.x0 - 32);
+        lips.push_back({g.x0, y, before ? std::atan2(y - *before, 32) : 0});
+    }
+    for (const Item& it : level.items) {
+        if (it.isTemplate || it.tag != tag::kJump) continue;
+        Vec top{0, -1e300};
+        for (const Solid& sd : it.solids)
+            for (const Vec& p : sd.polygon)
+                if (p.y > top.y) top = p;
+        if (top.y < -1e299) continue;
+        std::optional<double> before = trackSurface(level, top.x - 32);
+        lips.push_back({top.x, top.y, before ? std::atan2(top.y - *before, 32) : 0});
+    }
+    for (const Item& it : level.items) {
+        if (it.isTemplate || it.tag != tag::kFire) continue;
+        bool burns = false;
+        for (const Solid& sd : it.solids) burns = burns || sd.sensor || sd.collidesWithCar();
+        if (!burns) continue;  // a barrel beside the road
+        const Box b = it.bounds();
+        double best = 0;
+        for (const Lip& lip : lips) {
+            if (lip.x > b.x0 || b.x0 - lip.x > kFireLipReach) continue;
+            const double mph = mphToFlyOver(level, lip, b.x0, b.x1, b.y1);
+            if (mph > 0 && (best == 0 || mph < best)) best = mph;
+        }
+        report.fireMph.push_back(best);
+        if (best == 0 || best > kMaxFireMph) {
+            char buf[200];
+            std::snprintf(buf, sizeof buf, "the fire pit \"%s\" at %.1f m %s", it.name.c_str(), toMetres(b.x0),
+                          best == 0 ? "lies under no flight: a car has to drive through it"
+                                    : "needs more than 44 mph to fly over");
+            problem(buf);
+        }
     }
     if (finish) {
         std::optional<double> under = trackSurface(level, finishX);

@@ -21,6 +21,7 @@ struct CheckReport {
     int coins = 0, easyCoins = 0;
     int jumps = 0, bridges = 0, breakableJoints = 0;
     std::vector<GapReport> gaps;
+    std::vector<double> fireMph;  // per fire pit, the speed that flies over it (0: none does)
     std::string summary() const;
 };
 
