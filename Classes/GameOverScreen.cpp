@@ -110,7 +110,8 @@ void GameOverScreen::buildFinishedContent() {
     const GameThemes theme = pd->getCurrentTheme();
     Audio::getAudio()->playMusic(MENU_MUSIC);
 
-    mTitleLabel = VUU::addLabel(mPanel, levelTitle(), {0.5f, 0.995f}, {0.5f, 1.f}, FONTSIZE::FONTSIZE_4, 2, false,
+    // Just inside the panel's frame rather than on its top edge.
+    mTitleLabel = VUU::addLabel(mPanel, levelTitle(), {0.5f, 0.975f}, {0.5f, 1.f}, FONTSIZE::FONTSIZE_4, 2, false,
                                 engine::TextAlignment::Center);
 
     // Stars, the unlock and the counters go into the store before anything moves.
@@ -135,8 +136,9 @@ void GameOverScreen::buildFinishedContent() {
     const int total = mRun.boxesBroken + mRun.carsBroken + mRun.flipBonus + mRun.coinsCollected;
     mBonusPlate = VUU::addNode(mPanel, {0.5f, 0.29f}, {0.5f, 0.5f}, {0.35f, 0.15f}, 10, false);
     VUU::addSprite_FillParent(mBonusPlate, "ui/button_gold1.png", 0);
+    // Clear of the plate's rivets at both ends.
     VUU::addLabel(mBonusPlate, Localization::getStrReplaceInt("totalbonuscoins", "%d", total), {0.5f, 0.5f},
-                  {0.5f, 0.5f}, {0.9f, 0.8f}, 10, false);
+                  {0.5f, 0.5f}, {0.8f, 0.7f}, 10, false);
     pd->modifyCoins(total, true);
     mBonusCoinsPaid = total;
 
@@ -196,8 +198,9 @@ void GameOverScreen::buildFailedContent() {
     PlayerData* pd = PlayerData::getInstance();
     const GameThemes theme = pd->getCurrentTheme();
 
-    mTitleLabel = VUU::addLabel(mPanel, Localization::getStr("failed") + " " + levelTitle(), {0.5f, 0.96f},
-                                {0.5f, 1.f}, {1.f, 0.13f}, 2, false, engine::TextAlignment::Center);
+    // Inside the panel's frame: a full-width title ran over its edges.
+    mTitleLabel = VUU::addLabel(mPanel, Localization::getStr("failed") + " " + levelTitle(), {0.5f, 0.95f},
+                                {0.5f, 1.f}, {0.9f, 0.1f}, 2, false, engine::TextAlignment::Center);
 
     // How far the car got: a throbbing dot on the line to the flag.
     if (engine::Sprite* line =
@@ -215,10 +218,11 @@ void GameOverScreen::buildFailedContent() {
     mReasonLabel = VUU::addLabelMultiLine(mPanel, Localization::getStr(failReasonTextKey(mRun.howPlayerDied)),
                                           {0.5f, 0.7f}, {0.5f, 1.f}, {1.f, 0.1f}, 2, false,
                                           engine::TextAlignment::Left);
+    // The picture sits between the reason (down to 0.6) and the wreck line (up to 0.3).
     const std::string picture = failReasonPicture(mRun.howPlayerDied);
     if (!picture.empty()) {
-        const engine::Size size = mRun.howPlayerDied == CAR_OUT ? engine::Size(0.4f, 0.4f) : engine::Size(0.5f, 0.4f);
-        VUU::addSprite(mPanel, picture, {0.5f, 0.5f}, {0.5f, 0.5f}, size, 1, false);
+        const engine::Size size = mRun.howPlayerDied == CAR_OUT ? engine::Size(0.26f, 0.26f) : engine::Size(0.33f, 0.26f);
+        VUU::addSprite(mPanel, picture, {0.5f, 0.45f}, {0.5f, 0.5f}, size, 1, false);
     }
 
     // The coins the boxes paid during the run; nothing more is paid here.
