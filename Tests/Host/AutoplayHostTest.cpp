@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <ostream>
 #include <regex>
@@ -29,19 +30,9 @@ std::string tempDir() {
     return d ? d : "";
 }
 
-// The game in a fresh data directory, with the script (if any) beside it. The arguments are this
-// file's own; nothing from outside goes into the command line.
-GameRun runGame(const std::string& args, const std::string& script = "") {
+// Runs a shell command of this file's own making; its stdout and exit code.
+GameRun runCommand(const std::string& cmd) {
     GameRun r;
-    const std::string dir = tempDir();
-    if (dir.empty()) return r;
-    std::string cmd = std::string(RALLOX2_BINARY_DIR) + "/rallox2 " + args +
-                      " --headless --no-render --mute --no-java --seed 1 --data-dir " + dir;
-    if (!script.empty()) {
-        std::ofstream(dir + "/script.txt") << script;
-        cmd += " --script " + dir + "/script.txt";
-    }
-    cmd += " 2>" + dir + "/log.txt";
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
     std::array<char, 4096> buf{};
@@ -49,6 +40,21 @@ GameRun runGame(const std::string& args, const std::string& script = "") {
     while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
     const int status = pclose(p);
     r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+// The game headless in a fresh data directory, with the script (if any) beside it. Nothing from
+// outside goes into the command line.
+GameRun runGame(const std::string& args, const std::string& script = "") {
+    const std::string dir = tempDir();
+    if (dir.empty()) return {};
+    std::string cmd = std::string(RALLOX2_BINARY_DIR) + "/rallox2 " + args +
+                      " --headless --no-render --mute --no-java --seed 1 --data-dir " + dir;
+    if (!script.empty()) {
+        std::ofstream(dir + "/script.txt") << script;
+        cmd += " --script " + dir + "/script.txt";
+    }
+    GameRun r = runCommand(cmd + " 2>" + dir + "/log.txt");
     std::ifstream in(dir + "/log.txt");
     std::stringstream s;
     s << in.rdbuf();
@@ -208,3 +214,18 @@ INSTANTIATE_TEST_SUITE_P(Inputs, AttractMode,
                          [](const ::testing::TestParamInfo<HandBack>& info) {
                              return std::string(info.index == 0 ? "Key" : info.index == 1 ? "Touch" : "BackKey");
                          });
+
+TEST(AttractModeOnTheDesktop, PlaysInTheWindow) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "xvfb-run is not installed (Debian package xvfb); the desktop window cannot be tried";
+    const std::string dir = tempDir();
+    ASSERT_FALSE(dir.empty());
+    // The window's log goes to stdout with everything else.
+    const GameRun r = runCommand("xvfb-run -a -s '-screen 0 1920x1080x24' " + std::string(RALLOX2_BINARY_DIR) +
+                                 "/rallox2 --autoplay --frames 240 --mute --no-java --seed 1 --data-dir " + dir +
+                                 " 2>&1");
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_NE(r.out.find("autoplay: attract mode"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("DrivingBot: playing level 1"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("window closed after 240 frames"), std::string::npos) << r.out;
+}
