@@ -130,7 +130,8 @@ void GameOverScreen::buildFinishedContent() {
 
     const std::string coinText = Localization::getStrReplaceInt("coinscollected", "%d", mRun.coinsCollected) + "/" +
                                  std::to_string(mRun.possibleCollectableCoins) + "#";
-    mCoinLine = VUU::addLabel(mPanel, coinText, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.6f, 0.8f}, 10, false);
+    // Narrow enough to leave room for the slanted bonus lines on both sides.
+    mCoinLine = VUU::addLabel(mPanel, coinText, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.8f}, 10, false);
 
     // Boxes paid 2 each during the run already; here every box and wreck pays one more.
     const int total = mRun.boxesBroken + mRun.carsBroken + mRun.flipBonus + mRun.coinsCollected;
@@ -323,13 +324,14 @@ void GameOverScreen::init_OverrideThis() {
 
     addRatingWordAndNotes();
 
+    // The slanted lines run below the third star and above the coin line's ends, clear of both.
     const int wrecks = mRun.boxesBroken + mRun.carsBroken;
     if (wrecks > 0)
         mWreckBonusLabel =
-            addBonusLabel(Localization::getStrReplaceInt("wreckbonus", "%d", wrecks), {0.8f, 0.65f}, 30.f, 0.f);
+            addBonusLabel(Localization::getStrReplaceInt("wreckbonus", "%d", wrecks), {0.82f, 0.57f}, 30.f, 0.f);
     if (mRun.flipBonus >= 1)
-        mFlipBonusLabel =
-            addBonusLabel(Localization::getStrReplaceInt("flipbonus", "%d", mRun.flipBonus), {0.15f, 0.5f}, -30.f, 0.2f);
+        mFlipBonusLabel = addBonusLabel(Localization::getStrReplaceInt("flipbonus", "%d", mRun.flipBonus),
+                                        {0.14f, 0.52f}, -30.f, 0.2f);
 }
 
 void GameOverScreen::addRayBurst(const engine::Vec2& pos, float delay) {
@@ -386,8 +388,9 @@ void GameOverScreen::addRatingWordAndNotes() {
     }
 
     if (mNotesPaid <= 0) return;
-    mNotesLabel = VUU::addLabel(layer, "+" + std::to_string(mNotesPaid) + "*", {0.75f, 0.7f}, {0.5f, 0.5f},
-                                {1.f, 0.16f}, 100, false);
+    // Beside the third star, above the wreck line, rather than over both.
+    mNotesLabel = VUU::addLabel(layer, "+" + std::to_string(mNotesPaid) + "*", {0.76f, 0.74f}, {0.5f, 0.5f},
+                                {1.f, 0.12f}, 100, false);
     if (mNotesLabel) {
         const engine::Vec2 s = scaleOf(mNotesLabel);
         mNotesLabel->setOpacity(0);
@@ -401,7 +404,7 @@ void GameOverScreen::addRatingWordAndNotes() {
 
 engine::LabelBMFont* GameOverScreen::addBonusLabel(const std::string& text, const engine::Vec2& pos, float rotation,
                                                    float delay) {
-    engine::LabelBMFont* label = VUU::addLabel(mPanel, text, pos, {0.5f, 0.5f}, {0.3f, 0.06f}, 10, false);
+    engine::LabelBMFont* label = VUU::addLabel(mPanel, text, pos, {0.5f, 0.5f}, {0.26f, 0.055f}, 10, false);
     if (!label) return nullptr;
     label->setRotation(rotation);
     zoomIn(label, 5.f, 0.3f, delay);
