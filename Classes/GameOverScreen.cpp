@@ -111,7 +111,8 @@ void GameOverScreen::buildFinishedContent() {
     const GameThemes theme = pd->getCurrentTheme();
     Audio::getAudio()->playMusic(MENU_MUSIC);
 
-    mTitleLabel = VUU::addLabel(mPanel, levelTitle(), {0.5f, 0.995f}, {0.5f, 1.f}, FONTSIZE::FONTSIZE_4, 2, false,
+    // Just inside the panel's frame rather than on its top edge.
+    mTitleLabel = VUU::addLabel(mPanel, levelTitle(), {0.5f, 0.975f}, {0.5f, 1.f}, FONTSIZE::FONTSIZE_4, 2, false,
                                 engine::TextAlignment::Center);
 
     // Stars, the unlock and the counters go into the store before anything moves.
@@ -130,14 +131,16 @@ void GameOverScreen::buildFinishedContent() {
 
     const std::string coinText = Localization::getStrReplaceInt("coinscollected", "%d", mRun.coinsCollected) + "/" +
                                  std::to_string(mRun.possibleCollectableCoins) + "#";
-    mCoinLine = VUU::addLabel(mPanel, coinText, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.6f, 0.8f}, 10, false);
+    // Narrow enough to leave room for the slanted bonus lines on both sides.
+    mCoinLine = VUU::addLabel(mPanel, coinText, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.8f}, 10, false);
 
     // Boxes paid 2 each during the run already; here every box and wreck pays one more.
     const int total = mRun.boxesBroken + mRun.carsBroken + mRun.flipBonus + mRun.coinsCollected;
     mBonusPlate = VUU::addNode(mPanel, {0.5f, 0.29f}, {0.5f, 0.5f}, {0.35f, 0.15f}, 10, false);
     VUU::addSprite_FillParent(mBonusPlate, "ui/button_gold1.png", 0);
+    // Clear of the plate's rivets at both ends.
     VUU::addLabel(mBonusPlate, Localization::getStrReplaceInt("totalbonuscoins", "%d", total), {0.5f, 0.5f},
-                  {0.5f, 0.5f}, {0.9f, 0.8f}, 10, false);
+                  {0.5f, 0.5f}, {0.8f, 0.7f}, 10, false);
     pd->modifyCoins(total, true);
     mBonusCoinsPaid = total;
 
@@ -197,8 +200,9 @@ void GameOverScreen::buildFailedContent() {
     PlayerData* pd = PlayerData::getInstance();
     const GameThemes theme = pd->getCurrentTheme();
 
-    mTitleLabel = VUU::addLabel(mPanel, Localization::getStr("failed") + " " + levelTitle(), {0.5f, 0.96f},
-                                {0.5f, 1.f}, {1.f, 0.13f}, 2, false, engine::TextAlignment::Center);
+    // Inside the panel's frame: a full-width title ran over its edges.
+    mTitleLabel = VUU::addLabel(mPanel, Localization::getStr("failed") + " " + levelTitle(), {0.5f, 0.95f},
+                                {0.5f, 1.f}, {0.9f, 0.1f}, 2, false, engine::TextAlignment::Center);
 
     // How far the car got: a throbbing dot on the line to the flag.
     if (engine::Sprite* line =
@@ -216,10 +220,11 @@ void GameOverScreen::buildFailedContent() {
     mReasonLabel = VUU::addLabelMultiLine(mPanel, Localization::getStr(failReasonTextKey(mRun.howPlayerDied)),
                                           {0.5f, 0.7f}, {0.5f, 1.f}, {1.f, 0.1f}, 2, false,
                                           engine::TextAlignment::Left);
+    // The picture sits between the reason (down to 0.6) and the wreck line (up to 0.3).
     const std::string picture = failReasonPicture(mRun.howPlayerDied);
     if (!picture.empty()) {
-        const engine::Size size = mRun.howPlayerDied == CAR_OUT ? engine::Size(0.4f, 0.4f) : engine::Size(0.5f, 0.4f);
-        VUU::addSprite(mPanel, picture, {0.5f, 0.5f}, {0.5f, 0.5f}, size, 1, false);
+        const engine::Size size = mRun.howPlayerDied == CAR_OUT ? engine::Size(0.26f, 0.26f) : engine::Size(0.33f, 0.26f);
+        VUU::addSprite(mPanel, picture, {0.5f, 0.45f}, {0.5f, 0.5f}, size, 1, false);
     }
 
     // The coins the boxes paid during the run; nothing more is paid here.
@@ -320,13 +325,14 @@ void GameOverScreen::init_OverrideThis() {
 
     addRatingWordAndNotes();
 
+    // The slanted lines run below the third star and above the coin line's ends, clear of both.
     const int wrecks = mRun.boxesBroken + mRun.carsBroken;
     if (wrecks > 0)
         mWreckBonusLabel =
-            addBonusLabel(Localization::getStrReplaceInt("wreckbonus", "%d", wrecks), {0.8f, 0.65f}, 30.f, 0.f);
+            addBonusLabel(Localization::getStrReplaceInt("wreckbonus", "%d", wrecks), {0.82f, 0.57f}, 30.f, 0.f);
     if (mRun.flipBonus >= 1)
-        mFlipBonusLabel =
-            addBonusLabel(Localization::getStrReplaceInt("flipbonus", "%d", mRun.flipBonus), {0.15f, 0.5f}, -30.f, 0.2f);
+        mFlipBonusLabel = addBonusLabel(Localization::getStrReplaceInt("flipbonus", "%d", mRun.flipBonus),
+                                        {0.14f, 0.52f}, -30.f, 0.2f);
 }
 
 void GameOverScreen::addRayBurst(const engine::Vec2& pos, float delay) {
@@ -383,8 +389,9 @@ void GameOverScreen::addRatingWordAndNotes() {
     }
 
     if (mNotesPaid <= 0) return;
-    mNotesLabel = VUU::addLabel(layer, "+" + std::to_string(mNotesPaid) + "*", {0.75f, 0.7f}, {0.5f, 0.5f},
-                                {1.f, 0.16f}, 100, false);
+    // Beside the third star, above the wreck line, rather than over both.
+    mNotesLabel = VUU::addLabel(layer, "+" + std::to_string(mNotesPaid) + "*", {0.76f, 0.74f}, {0.5f, 0.5f},
+                                {1.f, 0.12f}, 100, false);
     if (mNotesLabel) {
         const engine::Vec2 s = scaleOf(mNotesLabel);
         mNotesLabel->setOpacity(0);
@@ -398,7 +405,7 @@ void GameOverScreen::addRatingWordAndNotes() {
 
 engine::LabelBMFont* GameOverScreen::addBonusLabel(const std::string& text, const engine::Vec2& pos, float rotation,
                                                    float delay) {
-    engine::LabelBMFont* label = VUU::addLabel(mPanel, text, pos, {0.5f, 0.5f}, {0.3f, 0.06f}, 10, false);
+    engine::LabelBMFont* label = VUU::addLabel(mPanel, text, pos, {0.5f, 0.5f}, {0.26f, 0.055f}, 10, false);
     if (!label) return nullptr;
     label->setRotation(rotation);
     zoomIn(label, 5.f, 0.3f, delay);

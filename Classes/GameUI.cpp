@@ -146,6 +146,8 @@ void GameUI::placeLikeNitroButton(engine::Node* node, int z) {
 
 void GameUI::init_OverrideThis() {
     mInstance = this;
+    // Hosts and scripts tell from the log which level each run plays.
+    ENGINE_LOG("GameUI: a run of level %d begins", PlayerData::getInstance()->getCurrentLevel());
     mAirborne = false;
     createBarsAndProgress();
     if (mWorld) mWorld->startLevelShowing();

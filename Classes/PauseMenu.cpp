@@ -65,7 +65,8 @@ PauseMenu::PauseMenu(GameWorld* world) : mWorld(world) {
     const std::string title = Localization::getStr("paused") + " " +
                               PlayerData::getThemeVisibleString(pd->getCurrentTheme()) + " " +
                               Localization::getStrReplaceInt("levelno", "%d", pd->getCurrentLevel());
-    mTitleLabel = VUU::addLabel(layer, title, {0.5f, 0.9f}, {0.5f, 1.f}, FONTSIZE::FONTSIZE_6, 1, false,
+    // Just inside the panel's frame, whose top edge is at 0.9.
+    mTitleLabel = VUU::addLabel(layer, title, {0.5f, 0.875f}, {0.5f, 1.f}, FONTSIZE::FONTSIZE_6, 1, false,
                                 engine::TextAlignment::Center);
 
     mTipKey = tipKeyForRoll(RandomEngine::randomInt(TIP_ROLL_MIN, TIP_ROLL_MAX));

@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <thread>
 #include <vector>
 
+#include "AutoplaySession.h"
 #include "Files.h"
 #include "GLRenderer.h"
 #include "HostScreenshot.h"
@@ -216,7 +218,9 @@ int DesktopHost::run(engine::Application& app, long maxFrames) {
     Clock::time_point last = Clock::now();
     Clock::time_point next = last;
     bool first = true;
-    while (!director.isEnding() && (maxFrames < 0 || drawn < maxFrames)) {
+    // An end the bot asked for waits while its game-over screen settles; a closed window does not.
+    auto ending = [&] { return mQuit || (director.isEnding() && !(mAutoplay && mAutoplay->holdsEnd())); };
+    while (!ending() && (maxFrames < 0 || drawn < maxFrames)) {
         SDL_Event e;
         if (mBackground) {
             // Nothing is drawn in the background; sleep until something happens.
@@ -226,7 +230,7 @@ int DesktopHost::run(engine::Application& app, long maxFrames) {
             continue;
         }
         while (SDL_PollEvent(&e)) handleEvent(e, app);
-        if (director.isEnding() || mBackground) continue;
+        if (ending() || mBackground) continue;
 
         // Never faster than 60 frames a second, whatever the game asks for.
         double interval = std::max(director.getAnimationInterval(), 1.0 / 60.0);
@@ -240,6 +244,7 @@ int DesktopHost::run(engine::Application& app, long maxFrames) {
         last = now;
 
         director.drawFrame(dt);
+        if (mAutoplay) mAutoplay->afterFrame(dt, false);
         if (mScreenshotPending) writePendingScreenshot();
         SDL_GL_SwapWindow(mWindow);
         ++drawn;
@@ -260,6 +265,7 @@ void DesktopHost::handleEvent(const SDL_Event& e, engine::Application& app) {
     engine::Director& director = engine::Director::getInstance();
     switch (e.type) {
         case SDL_QUIT:
+            mQuit = true;
             director.end();
             break;
         case SDL_WINDOWEVENT:
@@ -267,6 +273,10 @@ void DesktopHost::handleEvent(const SDL_Event& e, engine::Application& app) {
             break;
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
+            if (e.type == SDL_KEYDOWN && !e.key.repeat && !mBackground && mAutoplay) {
+                const char* name = SDL_GetKeyName(e.key.keysym.sym);
+                mAutoplay->playerInput(name && *name ? name : "a key");
+            }
             HostKey key;
             if (!hostKeyFromSdl(e.key.keysym.sym, key)) break;
             if (e.type == SDL_KEYUP)
@@ -278,6 +288,7 @@ void DesktopHost::handleEvent(const SDL_Event& e, engine::Application& app) {
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || mBackground) break;
             if (mMouseDown) break;
+            if (mAutoplay) mAutoplay->playerInput("the mouse button");
             mMouseDown = true;
             mMousePoint = toPoints(e.button.x, e.button.y);
             director.handleTouchBegin(kMouseTouchId, mMousePoint.x, mMousePoint.y);
@@ -303,6 +314,7 @@ void DesktopHost::handleEvent(const SDL_Event& e, engine::Application& app) {
             int id = fingerTouchId(e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
             if (id < 0) break;
             if (e.type == SDL_FINGERDOWN) {
+                if (mAutoplay) mAutoplay->playerInput("a finger");
                 mFingers[e.tfinger.fingerId] = {id, p};
                 director.handleTouchBegin(id, p.x, p.y);
             } else if (e.type == SDL_FINGERMOTION) {
@@ -321,8 +333,16 @@ void DesktopHost::handleEvent(const SDL_Event& e, engine::Application& app) {
             closeController(e.cdevice.which);
             break;
         case SDL_CONTROLLERBUTTONDOWN:
-        case SDL_CONTROLLERBUTTONUP:
+            if (mAutoplay && !mBackground) mAutoplay->playerInput("a controller button");
+            mControllers.handleEvent(e, mBackground);
+            break;
         case SDL_CONTROLLERAXISMOTION:
+            // A pulled trigger or a pushed stick; a resting one wavers well inside half travel.
+            if (mAutoplay && !mBackground && std::abs(static_cast<int>(e.caxis.value)) > 16384)
+                mAutoplay->playerInput("a controller stick or trigger");
+            mControllers.handleEvent(e, mBackground);
+            break;
+        case SDL_CONTROLLERBUTTONUP:
             mControllers.handleEvent(e, mBackground);
             break;
         default:
@@ -333,6 +353,7 @@ void DesktopHost::handleEvent(const SDL_Event& e, engine::Application& app) {
 void DesktopHost::handleWindowEvent(const SDL_WindowEvent& e, engine::Application& app) {
     switch (e.event) {
         case SDL_WINDOWEVENT_CLOSE:
+            mQuit = true;
             engine::Director::getInstance().end();
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:

@@ -8,6 +8,7 @@
 //   Esc / Backspace       the back key
 //   F12                   a screenshot into the data directory
 //   game controllers      ControllerForwarder
+// With --autoplay in attract mode, any key, click, finger or pad button hands the game back.
 // Losing focus or minimising sends the game to the background; frames stop until it comes back.
 #include <SDL.h>
 
@@ -20,6 +21,7 @@
 #include "HostOptions.h"
 #include "KeyTouchMapper.h"
 
+class AutoplaySession;
 class WindowRenderer;
 
 // The host key of an SDL key, if the game uses it.
@@ -47,6 +49,8 @@ public:
     // Where Space and N touch, as fractions of the window from its bottom-left corner.
     void setNitroButtonPoint(const engine::Vec2& fractions) { mMapper.setNitroButtonPoint(fractions); }
     ControllerForwarder& controllers() { return mControllers; }
+    // The bot's session, told of every frame and of every key, click, finger and pad button.
+    void setAutoplay(AutoplaySession* session) { mAutoplay = session; }
 
 private:
     void handleEvent(const SDL_Event& e, engine::Application& app);
@@ -84,4 +88,6 @@ private:
     engine::Vec2 mMousePoint;
     bool mBackground = false;
     bool mScreenshotPending = false;
+    bool mQuit = false;  // the window was closed: nothing holds the end then
+    AutoplaySession* mAutoplay = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "HeadlessHost.h"
 
+#include "AutoplaySession.h"
 #include "Files.h"
 #include "GLRenderer.h"
 #include "HostScreenshot.h"
@@ -59,12 +60,33 @@ int HeadlessHost::run(engine::Application& app) {
     engine::Director& director = engine::Director::getInstance();
     const std::vector<ScriptInput>& inputs = mScript.inputs();
     size_t nextInput = 0;
+    watchNextWait(0);
+    // Frames the script was held by its waits: its inputs arrive that much later.
+    long held = 0;
+    // Log lines go on where they went; the watched wait looks at each on the way.
+    engine::LogSink before;
+    before = engine::setLogSink([this, &before](engine::LogPriority priority, const std::string& line) {
+        const ScriptInput* watched = mWatched;
+        if (watched && line.find(watched->file) != std::string::npos) mWatchedSeen = true;
+        if (before) before(priority, line);
+    });
+
     long lastFrame = 0;
     for (long frame = 1; mOptions.frames < 0 || frame <= mOptions.frames; ++frame) {
         mFrame = frame;
         std::vector<std::string> scriptShots;
-        while (nextInput < inputs.size() && inputs[nextInput].frame <= frame) {
-            const ScriptInput& in = inputs[nextInput++];
+        while (nextInput < inputs.size() && inputs[nextInput].frame + held <= frame) {
+            const ScriptInput& in = inputs[nextInput];
+            if (in.kind == ScriptInput::Kind::Wait) {
+                if (!mWatchedSeen) {
+                    ++held;  // the script's clock stands still this frame
+                    break;
+                }
+                ENGINE_LOG("script line %d: the wait for \"%s\" is over", in.line, in.file.c_str());
+                watchNextWait(++nextInput);
+                continue;
+            }
+            ++nextInput;
             if (in.kind == ScriptInput::Kind::Screenshot)
                 scriptShots.push_back(in.file);
             else
@@ -79,14 +101,30 @@ int HeadlessHost::run(engine::Application& app) {
             mKeyScreenshot = false;
             screenshot(nextScreenshotPath(engine::FileUtils::getInstance().getWritablePath()), frame);
         }
-        if (director.isEnding()) break;
+        if (mAutoplay) mAutoplay->afterFrame(1.f / 60.f, nextInput < inputs.size());
+        if (director.isEnding() && !(mAutoplay && mAutoplay->holdsEnd())) break;
     }
     for (const auto& [shotFrame, file] : mOptions.screenshots)
         if (shotFrame > lastFrame)
             ENGINE_LOG("screenshot of frame %ld (%s) not taken: the run ended at frame %ld", shotFrame, file.c_str(),
                        lastFrame);
+    if (nextInput < inputs.size())
+        ENGINE_LOG("the run ended with script line %d and %zu more inputs not reached", inputs[nextInput].line,
+                   inputs.size() - nextInput - 1);
     ENGINE_LOG("headless run ended after %ld frames", lastFrame);
+    engine::setLogSink(before);
+    mWatched = nullptr;
     return 0;
+}
+
+void HeadlessHost::watchNextWait(size_t from) {
+    const std::vector<ScriptInput>& inputs = mScript.inputs();
+    const ScriptInput* next = nullptr;
+    for (size_t i = from; i < inputs.size() && !next; ++i)
+        if (inputs[i].kind == ScriptInput::Kind::Wait) next = &inputs[i];
+    mWatched = nullptr;
+    mWatchedSeen = false;
+    mWatched = next;
 }
 
 void HeadlessHost::deliver(const ScriptInput& in, engine::Application& app) {
@@ -95,6 +133,7 @@ void HeadlessHost::deliver(const ScriptInput& in, engine::Application& app) {
     engine::Vec2 p(in.x * win.width, in.y * win.height);
     switch (in.kind) {
         case ScriptInput::Kind::TouchBegin:
+            if (mAutoplay) mAutoplay->playerInput("a touch");
             mScriptTouches[in.touchId] = p;
             director.handleTouchBegin(in.touchId, p.x, p.y);
             break;
@@ -107,12 +146,14 @@ void HeadlessHost::deliver(const ScriptInput& in, engine::Application& app) {
             director.handleTouchEnd(in.touchId, p.x, p.y);
             break;
         case ScriptInput::Kind::KeyDown:
+            if (mAutoplay) mAutoplay->playerInput(hostKeyName(in.key));
             mMapper.keyDown(in.key);
             break;
         case ScriptInput::Kind::KeyUp:
             mMapper.keyUp(in.key);
             break;
         case ScriptInput::Kind::Back:
+            if (mAutoplay) mAutoplay->playerInput("the back key");
             director.handleBackKey();
             break;
         case ScriptInput::Kind::Background:
@@ -129,8 +170,13 @@ void HeadlessHost::deliver(const ScriptInput& in, engine::Application& app) {
             mBackground = false;
             app.applicationWillEnterForeground();
             break;
+        case ScriptInput::Kind::Quit:
+            ENGINE_LOG("script line %d: quit", in.line);
+            director.end();
+            break;
         case ScriptInput::Kind::Screenshot:
-            break;  // taken after the frame is drawn
+        case ScriptInput::Kind::Wait:
+            break;  // taken after the frame is drawn; waits are the run loop's
     }
 }
 

@@ -2,6 +2,7 @@
 // The game without a window, for tests, bots and benchmarks: drawing offscreen through EGL (or
 // not at all), frames as fast as they come with a fixed frame time of 1/60 s, inputs from a script
 // and screenshots of chosen frames.
+#include <atomic>
 #include <map>
 #include <memory>
 #include <string>
@@ -18,6 +19,8 @@ namespace engine {
 class Renderer;
 }
 
+class AutoplaySession;
+
 class HeadlessHost : private KeyTouchSink {
 public:
     HeadlessHost();
@@ -33,10 +36,14 @@ public:
     void close();
 
     bool isDrawing() const { return mGl != nullptr; }
+    // The bot's session, told of every frame and of the script's key presses and touches.
+    void setAutoplay(AutoplaySession* session) { mAutoplay = session; }
     void setNitroButtonPoint(const engine::Vec2& fractions) { mMapper.setNitroButtonPoint(fractions); }
 
 private:
     void deliver(const ScriptInput& in, engine::Application& app);
+    // The first wait of the script from input 'from' on, or null; its line is watched for.
+    void watchNextWait(size_t from);
     void screenshot(const std::string& path, long frame);
 
     // KeyTouchSink
@@ -59,4 +66,8 @@ private:
     bool mKeyScreenshot = false;
     std::map<int, engine::Vec2> mScriptTouches;  // script touches down, let go on background
     long mFrame = 0;
+    AutoplaySession* mAutoplay = nullptr;
+    // The wait whose line is looked for; log lines may come from other threads.
+    std::atomic<const ScriptInput*> mWatched{nullptr};
+    std::atomic<bool> mWatchedSeen{false};
 };

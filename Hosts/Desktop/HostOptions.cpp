@@ -29,7 +29,10 @@ const char* hostUsage() {
            "  --frames N             stop after N frames\n"
            "  --script FILE          timed inputs, one per line\n"
            "  --screenshot F:FILE    write frame F as a PNG (may repeat)\n"
-           "  --autoplay [N]         the driving bot plays level N (or every level in turn)\n"
+           "  --autoplay N           the driving bot plays level N, prints its result line and\n"
+           "                         ends the game once the game-over screen has settled\n"
+           "  --autoplay             attract mode: the bot plays level after level until any\n"
+           "                         key or touch hands the game (and the current run) to you\n"
            "  --upgrades start|max   with --autoplay: set every upgrade first\n"
            "  --mute                 no sound\n"
            "  --no-java              run without the Java side\n"
@@ -41,7 +44,9 @@ const char* hostUsage() {
            "\n"
            "Script lines (--script): FRAME touch begin|move|end ID X Y  (X, Y fractions of the\n"
            "window from its top-left), FRAME key down|up NAME, FRAME back, FRAME background,\n"
-           "FRAME foreground, FRAME screenshot FILE; '#' starts a comment.\n";
+           "FRAME foreground, FRAME screenshot FILE, FRAME quit, FRAME wait TEXT (holds the\n"
+           "script until the log has a line containing TEXT; later frames count from there);\n"
+           "'#' starts a comment.\n";
 }
 
 bool parseHostOptions(int argc, char** argv, HostOptions& o, std::string& error) {

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "AudioEngine.h"
+#include "AutoplaySession.h"
 #include "DesktopHost.h"
 #include "Director.h"
-#include "DrivingBot.h"
 #include "Files.h"
 #include "GameApplication.h"
 #include "HeadlessHost.h"
@@ -55,18 +55,10 @@ bool launchGame(GameApplication& app, const HostOptions& options) {
     return true;
 }
 
-// With --autoplay, the driving bot that plays once the game is up; it prints one result line per run.
-engine::RefPtr<DrivingBot> startAutoplay(const HostOptions& options) {
-    if (!options.autoplay) return {};
-    const DrivingBot::Upgrades upgrades = options.upgrades == "max"     ? DrivingBot::Upgrades::Max
-                                          : options.upgrades == "start" ? DrivingBot::Upgrades::Start
-                                                                        : DrivingBot::Upgrades::Stored;
-    engine::RefPtr<DrivingBot> bot(DrivingBot::create(options.autoplayLevel, upgrades, [](const std::string& line) {
-        std::printf("%s\n", line.c_str());
-        std::fflush(stdout);
-    }));
-    bot->start();
-    return bot;
+// Result lines go to stdout, one per run, as soon as they are known.
+void printResult(const std::string& line) {
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
 }
 
 int runHeadless(const HostOptions& options) {
@@ -81,9 +73,11 @@ int runHeadless(const HostOptions& options) {
     {
         GameApplication app;
         if (launchGame(app, options)) {
-            engine::RefPtr<DrivingBot> bot = startAutoplay(options);
+            AutoplaySession autoplay(options, printResult);
+            autoplay.start();
+            host.setAutoplay(&autoplay);
             code = host.run(app);
-            if (bot) bot->stop();
+            host.setAutoplay(nullptr);
         }
         // The scene goes while the renderer and its context still exist.
         engine::Director::getInstance().reset();
@@ -103,9 +97,11 @@ int runDesktop(const HostOptions& options) {
     {
         GameApplication app;
         if (launchGame(app, options)) {
-            engine::RefPtr<DrivingBot> bot = startAutoplay(options);
+            AutoplaySession autoplay(options, printResult);
+            autoplay.start();
+            host.setAutoplay(&autoplay);
             code = host.run(app, options.frames);
-            if (bot) bot->stop();
+            host.setAutoplay(nullptr);
         }
         engine::Director::getInstance().reset();
     }

@@ -118,17 +118,26 @@ bool parseScriptLine(const std::string& line, ScriptInput& out, bool& isInput, s
             error = "unknown key " + shown(t[3]) + " (right, left, d, a, space, n, escape, backspace, f12)";
             return false;
         }
-    } else if (verb == "back" || verb == "background" || verb == "foreground") {
+    } else if (verb == "back" || verb == "background" || verb == "foreground" || verb == "quit") {
         if (!expectCount(2, verb.c_str())) return false;
         in.kind = verb == "back"         ? ScriptInput::Kind::Back
                   : verb == "background" ? ScriptInput::Kind::Background
-                                         : ScriptInput::Kind::Foreground;
+                  : verb == "foreground" ? ScriptInput::Kind::Foreground
+                                         : ScriptInput::Kind::Quit;
+    } else if (verb == "wait") {
+        if (t.size() < 3) {
+            error = "too few words; expected: FRAME wait TEXT";
+            return false;
+        }
+        in.kind = ScriptInput::Kind::Wait;
+        in.file = t[2];
+        for (size_t i = 3; i < t.size(); ++i) in.file += " " + t[i];
     } else if (verb == "screenshot") {
         if (!expectCount(3, "screenshot FILE")) return false;
         in.kind = ScriptInput::Kind::Screenshot;
         in.file = t[2];
     } else {
-        error = "unknown input " + shown(verb) + " (touch, key, back, background, foreground, screenshot)";
+        error = "unknown input " + shown(verb) + " (touch, key, back, background, foreground, screenshot, wait, quit)";
         return false;
     }
     out = std::move(in);

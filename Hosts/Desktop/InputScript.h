@@ -4,21 +4,44 @@
 //   FRAME key down|up NAME              right, left, d, a, space, n, escape, backspace, f12
 //   FRAME back | background | foreground
 //   FRAME screenshot FILE
+//   FRAME wait TEXT...                  holds the script until the game logs a line containing
+//                                       TEXT (the words after "wait", one space apart)
+//   FRAME quit                          ends the game, as closing the window does
 // Frames count from 1; the inputs of frame F arrive before frame F is drawn. A token starting
 // with '#' starts a comment; blank lines are skipped.
+//
+// While a wait holds, the script's clock stands still: an input written for frame G after a wait
+// at frame W arrives G - W frames after the frame the wait let go. A wait is met by any line
+// logged since the previous wait let go (or since the start), so a line that came early counts.
+// Waits time inputs to moments whose frame is not known in advance, e.g.
+//   1 wait result: level=1      the bot's run of level 1 is on its game-over screen
+//   120 touch begin 0 0.77 0.83 two seconds later, press "next"
+// A wait whose line never comes holds to the end: give such runs --frames.
 #include <string>
 #include <vector>
 
 #include "KeyTouchMapper.h"
 
 struct ScriptInput {
-    enum class Kind { TouchBegin, TouchMove, TouchEnd, KeyDown, KeyUp, Back, Background, Foreground, Screenshot };
+    enum class Kind {
+        TouchBegin,
+        TouchMove,
+        TouchEnd,
+        KeyDown,
+        KeyUp,
+        Back,
+        Background,
+        Foreground,
+        Screenshot,
+        Wait,
+        Quit,
+    };
     long frame = 0;
     Kind kind = Kind::Back;
     int touchId = 0;
     float x = 0.f, y = 0.f;  // fractions of the window
     HostKey key = HostKey::Escape;
-    std::string file;
+    std::string file;  // screenshot: the file; wait: the text
     int line = 0;  // where it was written
 };
 

@@ -6,9 +6,66 @@
 #include <filesystem>
 
 #include "BaseClassAndroid.h"
+#include "ControllerForwarder.h"
 #include "JavaVmHost.h"
 
 namespace controllertest {
+
+VirtualPad::~VirtualPad() {
+    if (mPad) SDL_GameControllerClose(mPad);
+    if (mIndex >= 0) SDL_JoystickDetachVirtual(mIndex);
+    if (mSdlStarted) SDL_Quit();
+}
+
+bool VirtualPad::start(std::string& error) {
+    SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
+    // No window has focus here; the pad must still be heard.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    if (SDL_Init(SDL_INIT_GAMECONTROLLER) != 0) {
+        error = std::string("SDL cannot start its game-controller subsystem: ") + SDL_GetError();
+        return false;
+    }
+    mSdlStarted = true;
+    return true;
+}
+
+bool VirtualPad::attach(std::string& error) {
+    SDL_VirtualJoystickDesc desc{};
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    // Every axis and button in SDL's own order, so virtual index = controller index.
+    desc.axis_mask = (1u << SDL_CONTROLLER_AXIS_MAX) - 1;
+    desc.button_mask = (1u << SDL_CONTROLLER_BUTTON_MAX) - 1;
+    desc.name = "test pad";
+    mIndex = SDL_JoystickAttachVirtualEx(&desc);
+    if (mIndex < 0 || !SDL_IsGameController(mIndex)) {
+        error = std::string("no virtual game controller: ") + SDL_GetError();
+        return false;
+    }
+    mPad = SDL_GameControllerOpen(mIndex);
+    if (!mPad) {
+        error = std::string("the virtual game controller does not open: ") + SDL_GetError();
+        return false;
+    }
+    mStick = SDL_GameControllerGetJoystick(mPad);
+    // Triggers at rest: SDL reads a full-range trigger axis from its lowest value.
+    return setAxis(SDL_CONTROLLER_AXIS_TRIGGERLEFT, -32768) && setAxis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, -32768);
+}
+
+bool VirtualPad::setAxis(SDL_GameControllerAxis axis, Sint16 value) {
+    return mStick && SDL_JoystickSetVirtualAxis(mStick, axis, value) == 0;
+}
+
+bool VirtualPad::setButton(SDL_GameControllerButton button, bool down) {
+    return mStick && SDL_JoystickSetVirtualButton(mStick, button, down ? 1 : 0) == 0;
+}
+
+void VirtualPad::pump(ControllerForwarder& into) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) into.handleEvent(e, false);
+}
 
 void CaptureFixture::SetUp() {
     JniHelper::setMainThread();

@@ -5,6 +5,7 @@
 //
 // The VM is handed to the bridge only for the tests that ask for it, so every other test sees
 // the game without a Java side. RALLOX2_TEST_WITHOUT_JVM=1 starts no VM: those tests skip.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -14,6 +15,8 @@
 #include "JniHelper.h"
 #include "Log.h"
 #include "moga/VexaMoga.h"
+
+class ControllerForwarder;
 
 namespace controllertest {
 
@@ -40,6 +43,31 @@ protected:
 private:
     engine::LogSink mPreviousSink;
     engine::ReportListener mPreviousListener;
+};
+
+// SDL's virtual game controller with every axis and button in SDL's own order, on SDL's dummy
+// video driver; the triggers start at rest.
+class VirtualPad {
+public:
+    VirtualPad() = default;
+    ~VirtualPad();
+    VirtualPad(const VirtualPad&) = delete;
+    VirtualPad& operator=(const VirtualPad&) = delete;
+
+    // Starts SDL's controller subsystem; false with SDL's reason when this machine has none.
+    bool start(std::string& error);
+    // Attaches and opens the pad; false with SDL's reason.
+    bool attach(std::string& error);
+    bool setAxis(SDL_GameControllerAxis axis, Sint16 value);
+    bool setButton(SDL_GameControllerButton button, bool down);
+    // SDL's queue into the forwarder, as the desktop host's event loop hands it on.
+    void pump(ControllerForwarder& into);
+
+private:
+    bool mSdlStarted = false;
+    int mIndex = -1;
+    SDL_GameController* mPad = nullptr;
+    SDL_Joystick* mStick = nullptr;
 };
 
 #ifdef RALLOX2_HAVE_JNI

@@ -37,31 +37,9 @@ class VirtualPadTest : public CaptureFixture {
 protected:
     void SetUp() override {
         CaptureFixture::SetUp();
-        SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
-        // No window has focus here; the pad must still be heard.
-        SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
-        if (SDL_Init(SDL_INIT_GAMECONTROLLER) != 0)
-            GTEST_SKIP() << "SDL cannot start its game-controller subsystem: " << SDL_GetError();
-        sdlStarted = true;
-
-        SDL_VirtualJoystickDesc desc{};
-        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-        desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-        desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-        // Every axis and button in SDL's own order, so virtual index = controller index.
-        desc.axis_mask = (1u << SDL_CONTROLLER_AXIS_MAX) - 1;
-        desc.button_mask = (1u << SDL_CONTROLLER_BUTTON_MAX) - 1;
-        desc.name = "test pad";
-        virtualIndex = SDL_JoystickAttachVirtualEx(&desc);
-        ASSERT_GE(virtualIndex, 0) << SDL_GetError();
-        ASSERT_TRUE(SDL_IsGameController(virtualIndex));
-        pad = SDL_GameControllerOpen(virtualIndex);
-        ASSERT_NE(pad, nullptr) << SDL_GetError();
-        stick = SDL_GameControllerGetJoystick(pad);
-        // Triggers at rest: SDL reads a full-range trigger axis from its lowest value.
-        setAxis(SDL_CONTROLLER_AXIS_TRIGGERLEFT, -32768);
-        setAxis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, -32768);
+        std::string error;
+        if (!pad.start(error)) GTEST_SKIP() << error;
+        ASSERT_TRUE(pad.attach(error)) << error;
         pump();
 
         engine::Director& d = engine::Director::getInstance();
@@ -78,23 +56,17 @@ protected:
 
     void TearDown() override {
         engine::Director::getInstance().reset();
-        if (pad) SDL_GameControllerClose(pad);
-        if (virtualIndex >= 0) SDL_JoystickDetachVirtual(virtualIndex);
-        if (sdlStarted) SDL_Quit();
         CaptureFixture::TearDown();
     }
 
-    void setAxis(SDL_GameControllerAxis axis, Sint16 value) {
-        ASSERT_EQ(SDL_JoystickSetVirtualAxis(stick, axis, value), 0) << SDL_GetError();
-    }
+    void setAxis(SDL_GameControllerAxis axis, Sint16 value) { ASSERT_TRUE(pad.setAxis(axis, value)) << SDL_GetError(); }
     void setButton(SDL_GameControllerButton button, bool down) {
-        ASSERT_EQ(SDL_JoystickSetVirtualButton(stick, button, down ? 1 : 0), 0) << SDL_GetError();
+        ASSERT_TRUE(pad.setButton(button, down)) << SDL_GetError();
     }
 
     // SDL's queue into the host's forwarder as its event loop does, then a frame.
     void pump() {
-        SDL_Event e;
-        while (SDL_PollEvent(&e)) host.controllers().handleEvent(e, false);
+        pad.pump(host.controllers());
         if (engine::Director::getInstance().getRunningScene()) frames(1);
     }
     static void frames(int n) {
@@ -109,10 +81,7 @@ protected:
         return id == KeyTouchMapper::touchId(pedal) && right == (pedal == HeldTouch::Gas);
     }
 
-    bool sdlStarted = false;
-    int virtualIndex = -1;
-    SDL_GameController* pad = nullptr;
-    SDL_Joystick* stick = nullptr;
+    VirtualPad pad;
     TouchRecordingLayer* layer = nullptr;
     DesktopHost host;  // not opened: its window is not needed, its input path is
     TestMoga moga;

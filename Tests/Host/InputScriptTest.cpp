@@ -34,6 +34,10 @@ const GoodLine kGoodLines[] = {
     {"5 background", 5, Kind::Background, 0, 0, 0, HostKey::Escape, ""},
     {"6 foreground", 6, Kind::Foreground, 0, 0, 0, HostKey::Escape, ""},
     {"1000000000 screenshot shots/a#1.png", 1000000000L, Kind::Screenshot, 0, 0, 0, HostKey::Escape, "shots/a#1.png"},
+    // A wait's text is its words, one space apart, up to a comment.
+    {"8 wait result: level=1", 8, Kind::Wait, 0, 0, 0, HostKey::Escape, "result: level=1"},
+    {"9 wait  GameUI:\ta   run # of level 2", 9, Kind::Wait, 0, 0, 0, HostKey::Escape, "GameUI: a run"},
+    {"10 quit", 10, Kind::Quit, 0, 0, 0, HostKey::Escape, ""},
 };
 
 TEST(InputScriptLine, GoodLinesGiveTheirInput) {
@@ -100,6 +104,9 @@ const BadLine kBadLines[] = {
     {"3 key down", "too few"},
     {"3 screenshot", "too few"},
     {"3 screenshot a.png b.png", "too many"},
+    {"3 wait", "too few"},
+    {"3 wait # only a comment", "too few"},
+    {"3 quit now", "too many"},
 };
 
 TEST(InputScriptLine, BadLinesAreRefusedWithAReason) {
