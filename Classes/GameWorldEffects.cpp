@@ -164,9 +164,11 @@ void GameWorld::addSkidmarkIfNeeded() {
     first->setOpacity(100);
     levels::LoadedSprite* second = takeSkidmark(true);
     if (!second) return;
+    // The far tire's track, half a mark back. It goes onto the ground's lit top strip, below the
+    // ground's edge: above the edge it would hang in the air in front of the hills.
     const engine::Size size = first->getContentSize();
     second->setPosition(first->getPositionX() - size.width * first->getScaleX() * 0.5f,
-                        first->getPositionY() + 2.f * size.height * first->getScaleY());
+                        first->getPositionY() - 2.f * size.height * first->getScaleY());
     second->setRotation(angle);
     second->setOpacity(100);
 }

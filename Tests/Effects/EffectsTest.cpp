@@ -60,7 +60,7 @@ TEST_F(EffectsTest, SkidmarksComeInPairsFromAPoolOf300ThatReusesTheOldestInOrder
     EXPECT_NEAR(first->getPositionY(), kGroundTop, 0.5f) << "on the ground under the rear tire";
     EXPECT_NEAR(first->getPositionX(), mWorld->getBackTire()->getPositionX(), 0.5f);
     EXPECT_NEAR(second->getPositionX(), first->getPositionX() - first->getContentSize().width * first->getScaleX() * 0.5f, 0.01f);
-    EXPECT_NEAR(second->getPositionY(), first->getPositionY() + 2.f * first->getContentSize().height * first->getScaleY(), 0.01f);
+    EXPECT_NEAR(second->getPositionY(), first->getPositionY() - 2.f * first->getContentSize().height * first->getScaleY(), 0.01f);
     EXPECT_EQ(first->getOpacity(), 100);
     EXPECT_NEAR(first->getRotation(), 0.f, 0.01f);
 
