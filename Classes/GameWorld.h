@@ -24,6 +24,7 @@ class IGameWorldListener;
 class SingleRunStats;
 
 namespace engine {
+class FiniteTimeAction;
 class ParticleSystem;
 class Sprite;
 }  // namespace engine
@@ -188,6 +189,8 @@ public:
     void collisionBetweenCarAndFinish(levels::ContactInfo* contact);
     void preCollisionBetweenBackTireAndFire(levels::ContactInfo* contact);
     void preCollisionBetweenFrontTireAndFire(levels::ContactInfo* contact);
+    void preCollisionBetweenTireAndGround(levels::ContactInfo* contact);
+    void preCollisionBetweenFrontTireAndGround(levels::ContactInfo* contact);
     void ignoreContact(levels::ContactInfo* contact);
     void createCarCollisionEffect(levels::ContactInfo* contact, CarCollisionType type);
     void throwDollarToTheSky(levels::LoadedSprite* coin, bool countIt);
@@ -198,6 +201,20 @@ public:
     size_t getPendingBreakCount() const { return mWrecksToCreate.size(); }
     bool isWreckPending() const { return mWreckPending; }
     const std::vector<std::string>& getBrokenNames() const { return mBrokenNames; }
+
+    // Drive effects.
+    static constexpr size_t SKIDMARK_POOL_SIZE = 300;
+    // The exhaust outlet's position, and the flame's emission angle (degrees, counter-clockwise)
+    // for this car; a car whose exhaust level has no flame leaves 'angle' as it was.
+    void getExhaustPipePositionAndAngle(engine::Vec2& position, float& angle) const;
+    const std::vector<engine::RefPtr<levels::LoadedSprite>>& getSkidmarkPool() const { return mSkidmarkPool; }
+    size_t getSkidmarkIndex() const { return mSkidmarkIndex; }
+    engine::ParticleSystem* getExhaustBurst() const { return mExhaustBurst.get(); }
+    engine::ParticleSystem* getNitroFlame() const { return mNitroFlame.get(); }
+    engine::ParticleSystem* getCarDamageSmoke() const { return mCarDamageSmoke.get(); }
+    engine::ParticleSystem* getBackTireFire() const { return mBackTireFire.get(); }
+    levels::LoadedSprite* getTireShadow(int i) const { return mTireShadows[i].get(); }
+    levels::LoadedSprite* getDarkTire(int i) const { return mDarkTires[i].get(); }
 
 private:
     // Construction.
@@ -256,8 +273,17 @@ private:
     void createWreckedObject();
     void updateGarageOverlays();
     void addSkidmarkIfNeeded();
+    levels::LoadedSprite* takeSkidmark(bool second);
     void setExhaustFireBurst();
+    void followExhaustOutlet();
     void moveNitroExhaustFire();
+    void queueDust(levels::LoadedSprite* tire);
+    void raiseQueuedDust();
+    void raiseDust(levels::LoadedSprite* tire);
+    // A picture of the world sheet, else the level's sprite of that name under 'parent'.
+    levels::LoadedSprite* worldSheetSprite(const std::string& name, engine::Node* parent);
+    // An action that takes the sprite out through the loader, which keeps lookups of it.
+    static engine::FiniteTimeAction* removeThroughLoader(levels::LoadedSprite* sprite);
     void startExplosionEffect(const engine::Vec2& point, float size);
     engine::ParticleSystem* igniteTire();
     void addWreckToBeWrecked(levels::LoadedSprite* object);
@@ -350,7 +376,12 @@ private:
     engine::RefPtr<engine::ParticleSystem> mCarDamageFire;
     engine::RefPtr<engine::ParticleSystem> mBackTireFire;
     engine::RefPtr<engine::ParticleSystem> mFrontTireFire;
-    engine::RefPtr<engine::ParticleSystem> mExhaustSmoke;
+    engine::RefPtr<engine::ParticleSystem> mExhaustBurst;
+    engine::RefPtr<engine::ParticleSystem> mNitroFlame;
+    std::vector<engine::RefPtr<levels::LoadedSprite>> mSkidmarkPool;
+    size_t mSkidmarkIndex = 0;
+    // Tires whose ground contact asked for dust inside the physics step; raised after it.
+    levels::LoadedSprite* mDustQueued[2] = {nullptr, nullptr};
     bool mWreckPending = false;
     std::vector<std::string> mBrokenNames;
     std::vector<engine::RefPtr<engine::Sprite>> mWrecksToCreate;

@@ -366,6 +366,17 @@ void GameWorld::createCarCollisionEffect(levels::ContactInfo* contact, CarCollis
     }
 }
 
+// ---- tires on the ground ----
+
+void GameWorld::preCollisionBetweenTireAndGround(levels::ContactInfo* contact) {
+    handleGroundTouch();
+    queueDust(contact ? contact->getSpriteA() : nullptr);
+}
+
+void GameWorld::preCollisionBetweenFrontTireAndGround(levels::ContactInfo* contact) {
+    queueDust(contact ? contact->getSpriteA() : nullptr);
+}
+
 // ---- fire ----
 
 void GameWorld::preCollisionBetweenBackTireAndFire(levels::ContactInfo* contact) {
@@ -422,17 +433,13 @@ void GameWorld::startFire() {
 
 // ---- explosions and splinters ----
 
-namespace {
-
 // The loader keeps its own lookups of what it made; removing only the node would leave them behind.
-engine::FiniteTimeAction* removeThroughLoader(levels::LoadedSprite* sprite) {
+engine::FiniteTimeAction* GameWorld::removeThroughLoader(levels::LoadedSprite* sprite) {
     return engine::CallFunc::create([sprite] {
         if (GameWorld* world = GameWorld::getInstance())
             if (levels::LevelLoader* loader = world->getLoader()) loader->removeSprite(sprite);
     });
 }
-
-}  // namespace
 
 void GameWorld::startExplosionEffect(const engine::Vec2& point, float size) {
     if (!getLoader()) return;
@@ -523,7 +530,9 @@ void GameWorld::registerCollisionChecks() {
     }
     for (int hitter : {CAR_TAG, CAR_FRONT_TAG, CAR_BACK_TAG, CAR_ROOF_TAG, BACK_TIRE_TAG, FRONT_TIRE_TAG})
         both(hitter, BOX_TAG, &GameWorld::preCollisionBetweenCarOrTireAndBox);
+    loader->registerBeforeSolve(BACK_TIRE_TAG, GROUND_TAG, this, &GameWorld::preCollisionBetweenTireAndGround);
     loader->registerAfterSolve(BACK_TIRE_TAG, GROUND_TAG, this, &GameWorld::ignoreContact);
+    loader->registerBeforeSolve(FRONT_TIRE_TAG, GROUND_TAG, this, &GameWorld::preCollisionBetweenFrontTireAndGround);
     loader->registerBeginOrEnd(CAR_TAG, FINISH_TAG, this, &GameWorld::collisionBetweenCarAndFinish);
     loader->registerBeginOrEnd(BACK_TIRE_TAG, FIRE_TAG, this, &GameWorld::preCollisionBetweenBackTireAndFire);
     loader->registerBeginOrEnd(FRONT_TIRE_TAG, FIRE_TAG, this, &GameWorld::preCollisionBetweenFrontTireAndFire);

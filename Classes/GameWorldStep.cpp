@@ -283,6 +283,7 @@ void GameWorld::applyPushForce() {
 }
 
 void GameWorld::doSomeGameDecorationSteps() {
+    raiseQueuedDust();
     updateCarShadow();
     detectGround();
     updateTireOverlays();
@@ -361,7 +362,7 @@ void GameWorld::updateRunningParticleEffects() {
     if (mBackTireFire && mBackGlow) mBackTireFire->setPosition(mBackGlow->getPosition());
     if (mFrontTireFire && mFrontGlow) mFrontTireFire->setPosition(mFrontGlow->getPosition());
     if (mBackTireFire || mFrontTireFire) damageTires(0.0004f);
-    if (mExhaustSmoke && mExhaustPipe) mExhaustSmoke->setPosition(mExhaustPipe->getPosition());
+    followExhaustOutlet();
 }
 
 void GameWorld::updateFlipping() {

@@ -278,7 +278,7 @@ class LevelBreakTest : public WorldTest {};
 TEST_F(LevelBreakTest, ABoxOfARealLevelFallsApartOnTheNextFrame) {
     GameWorld* world = startGeneratedLevel(1);
     if (!world) GTEST_SKIP() << "no generated level 1 in this build";
-    settle();
+    settle(300);  // long enough for the landing's dust to clear before sprites are counted
     std::vector<levels::LoadedSprite*> boxes = world->getLoader()->spritesWithTag(BOX_TAG);
     ASSERT_FALSE(boxes.empty());
     SingleRunStats& stats = *world->getSingleRunStats();

@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -40,12 +38,6 @@ class ParallaxTest : public worldtest::WorldTest {
 protected:
     void SetUp() override {
         worldtest::WorldTest::SetUp();
-        // Adds the background art to the fixture's sheet file.
-        const std::string path = mRoot + "/Rallox2Miami.pshs";
-        std::ifstream in(path);
-        std::stringstream text;
-        text << in.rdbuf();
-        Json doc = Json::parse(text.str());
         // The level art's own sizes: pictures of the hills twice as wide as the fog.
         const std::pair<const char*, std::vector<int>> pictures[] = {
             {"Miami_sky", {2, 2, 1024, 448}},          {"arizona_mountains", {2054, 2, 1024, 320}},
@@ -54,8 +46,7 @@ protected:
             {"water_shine", {3080, 262, 256, 64}}};
         Json sprites = Json::array();
         for (const auto& [name, rect] : pictures) sprites.push_back({{"name", name}, {"rect", rect}});
-        doc["sheets"].push_back({{"name", "ArizonaSheet"}, {"file", "cars.png"}, {"size", {4096, 512}}, {"sprites", sprites}});
-        std::ofstream(path, std::ios::trunc) << doc.dump();
+        addSheet({{"name", "ArizonaSheet"}, {"file", "cars.png"}, {"size", {4096, 512}}, {"sprites", sprites}});
     }
 
     // A flat level with the given layers; 'extraNear' adds a "fog2" picture to the near layer.
@@ -260,39 +251,65 @@ TEST_F(ParallaxTest, SpriteThatScrolledOutMovesToTheRightEndAndWaterShineFollows
     return ::testing::AssertionFailure() << layer->getUniqueName() << " covers the window only to x = " << reach;
 }
 
-class ParallaxDriveTest : public ParallaxTest, public ::testing::WithParamInterface<int> {};
+struct Drive {
+    int level;  // 0: the made-up level with short rows, else a generated level
+    engine::Size window;
+    float zoom;  // 0.75: carried fast enough that the camera zooms out
+};
+
+class ParallaxDriveTest : public ParallaxTest, public ::testing::WithParamInterface<Drive> {};
 
 TEST_P(ParallaxDriveTest, LayersCoverTheWindowInEveryFrameAcrossTheLevel) {
-    if (GetParam() == 0) {
+    const Drive drive = GetParam();
+    engine::Director::getInstance().setWinSize(drive.window);
+    if (drive.level == 0) {
         startRun(levelWith({kLayers[0], kLayers[1], kLayers[2], kLayers[3]}, true));
-    } else if (!startGeneratedLevel(GetParam())) {
-        GTEST_SKIP() << "no generated level " << GetParam();
+    } else if (!startGeneratedLevel(drive.level)) {
+        GTEST_SKIP() << "no generated level " << drive.level;
     }
     levels::LevelLoader* loader = mWorld->getLoader();
-    const float width = engine::Director::getInstance().getWinSize().width;
+    const float width = drive.window.width;
     const float startX = mWorld->getCar()->getPositionX();
     // The made-up level's ground runs to x = 20000 units, far past where its short rows end.
-    const float endX = GetParam() == 0 ? startX / 142.f * 19500.f : std::max(mWorld->getFinishPoint().x, startX + 2000.f);
+    const float endX = drive.level == 0 ? startX / 142.f * 19500.f : std::max(mWorld->getFinishPoint().x, startX + 2000.f);
     const float y = loader->pointsToMetres(mWorld->getCar()->getPositionY());
     std::vector<levels::ParallaxNode*> layers;
     for (const char* name : {"mountains_parallax", "mountains_back_parallax", "close_parallax"})
         if (levels::ParallaxNode* p = loader->parallaxWithUniqueName(name)) layers.push_back(p);
     ASSERT_FALSE(layers.empty());
 
-    // Carried along high above the track at about 110 km/h so nothing ends the run.
+    // Carried along high above the track, half a metre a frame, so nothing ends the run. At rest
+    // between frames the camera stays at scale 1; moving at that speed it zooms out.
     const float step = 0.5f;
+    const float speed = drive.zoom < 1.f ? step * 60.f : 0.f;
     int framesRun = 0;
     while (mWorld->getCar()->getPositionX() < endX && framesRun < 20000) {
         const b2Vec2 at = mWorld->getCar()->getBody()->GetPosition();
-        moveCar(b2Vec2(step, y + 40.f - at.y));
+        moveCar(b2Vec2(step - speed / 60.f, y + 40.f - at.y));
+        for (b2Body* b = mWorld->getWorld()->GetBodyList(); b; b = b->GetNext())
+            if (b->GetType() == b2_dynamicBody) b->SetLinearVelocity(b2Vec2(speed, 0.f));
         frame();
         ++framesRun;
         ASSERT_FALSE(mWorld->isGameOver()) << "frame " << framesRun;
         for (levels::ParallaxNode* p : layers) ASSERT_TRUE(coversWindow(p, width)) << "frame " << framesRun;
     }
     EXPECT_GE(mWorld->getCar()->getPositionX(), endX);
+    EXPECT_FLOAT_EQ(mWorld->getScaleX(), drive.zoom);
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, ParallaxDriveTest, ::testing::Values(0, 1, 30));
+std::vector<Drive> drives() {
+    std::vector<Drive> out;
+    for (int level : {0, 1, 30})
+        for (engine::Size window : {engine::Size(1280.f, 720.f), engine::Size(1024.f, 768.f)})
+            for (float zoom : {1.f, 0.75f}) out.push_back({level, window, zoom});
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, ParallaxDriveTest, ::testing::ValuesIn(drives()),
+                         [](const ::testing::TestParamInfo<Drive>& info) {
+                             const Drive& d = info.param;
+                             return "level" + std::to_string(d.level) + "_" + std::to_string(static_cast<int>(d.window.width)) +
+                                    "x" + std::to_string(static_cast<int>(d.window.height)) + (d.zoom < 1.f ? "_zoomed" : "");
+                         });
 
 }  // namespace

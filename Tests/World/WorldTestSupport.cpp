@@ -322,4 +322,19 @@ void WorldTest::setShop(ShopItem item, int value, CarType car) {
     PlayerData::getInstance()->setShopProperty(car, item, value, true);
 }
 
+void WorldTest::addSheet(const Json& sheet) {
+    const std::string path = mRoot + "/Rallox2Miami.pshs";
+    std::ifstream in(path, std::ios::binary);
+    Json doc = Json::parse(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+    doc["sheets"].push_back(sheet);
+    writeFile(path, doc.dump());
+}
+
+bool WorldTest::copyResource(const std::string& file) {
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(mRoot + "/" + file).parent_path(), error);
+    return std::filesystem::copy_file(std::string(RALLOX2_RESOURCES_DIR) + "/" + file, mRoot + "/" + file,
+                                      std::filesystem::copy_options::overwrite_existing, error);
+}
+
 }  // namespace worldtest

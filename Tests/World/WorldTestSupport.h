@@ -90,6 +90,12 @@ protected:
 
     void setShop(ShopItem item, int value, CarType car = CHARGER2);
 
+    // Adds a sheet to the fixture's sheet document; call before the world is built.
+    void addSheet(const Json& sheet);
+    // Copies a file of the build's assets (e.g. "misc/hellfire.plist") into the fixture's root;
+    // false when the build has none.
+    bool copyResource(const std::string& file);
+
     std::string mRoot;
     engine::RefPtr<engine::Scene> mScene;
     engine::RefPtr<GameWorld> mWorld;

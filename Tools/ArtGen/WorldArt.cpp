@@ -2099,7 +2099,7 @@ void drawSplinter(cairo_t* cr, int w, int h) {
 }
 
 // A soft round glow: 'core' in the middle falling off to 'edge' and nothing.
-void drawGlow(cairo_t* cr, int w, int h, Rgb core, Rgb edge, double coreSize, double stretchUp) {
+void drawGlow(cairo_t* cr, int w, int h, Rgb core, Rgb edge, double coreSize, double stretchUp, double strength = 1.0) {
     Canvas c(w, h);
     const double cx = w / 2.0, cy = h / 2.0, R = w / 2.0;
     c.forEachPixel([&](int x, int y, double& r, double& g, double& b, double& a) {
@@ -2107,7 +2107,7 @@ void drawGlow(cairo_t* cr, int w, int h, Rgb core, Rgb edge, double coreSize, do
         if (stretchUp > 0 && dy < 0) dy /= 1 + stretchUp;
         double d = std::sqrt(dx * dx + dy * dy);
         double fall = 1 - smoothstep(0.0, 1.0, d);
-        a = std::pow(fall, 1.6);
+        a = std::pow(fall, 1.6) * strength;
         Rgb col = lerp(core, edge, smoothstep(coreSize * 0.5, coreSize * 1.6, d));
         r = col.r;
         g = col.g;
@@ -3161,8 +3161,10 @@ void registerWorldArt(Registry& r) {
 
     // Pictures the effects load by file name.
     picture("misc/carsplinter.png", 16, 16, drawSplinter);
+    // The nitro flame piles up hundreds of these additively: blue through and through and half
+    // see-through, so only the very middle of the jet burns white.
     picture("misc/bluefire.png", 64, 64, [](cairo_t* cr, int w, int h) {
-        drawGlow(cr, w, h, Rgb{1, 1, 1}, Rgb{0.55, 0.8, 1.0}, 0.35, 0.6);
+        drawGlow(cr, w, h, Rgb{0.45, 0.75, 1.0}, Rgb{0.08, 0.25, 1.0}, 0.35, 0.6, 0.55);
     });
     picture("misc/touch2.png", 64, 64, [](cairo_t* cr, int w, int h) {
         drawGlow(cr, w, h, Rgb{1, 1, 1}, Rgb{0.75, 0.9, 1.0}, 0.25, 0);

@@ -1,2 +1,0 @@
-// The driving tests' small worlds, built into this program too.
-#include "World/WorldTestSupport.cpp"
