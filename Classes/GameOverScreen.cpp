@@ -9,6 +9,7 @@
 #include "LevelsDoneDialog.h"
 #include "Log.h"
 #include "PlayerData.h"
+#include "Shop.h"
 #include "RandomEngine.h"
 #include "SingleRunStats.h"
 #include "VUU.h"
@@ -428,7 +429,7 @@ void GameOverScreen::vexaButtonPressed_OverrideThis(int id) {
             return;
         case GARAGE_BUTTON_ID:
             if (!mFinished) Audio::getAudio()->playMusic(MENU_MUSIC);
-            ENGINE_LOG("GameOverScreen: the shop follows");
+            replaceTopmostScreen(new Shop());
             return;
         case MENU_BUTTON_ID:
             ENGINE_LOG("GameOverScreen: the map follows");

@@ -1,6 +1,7 @@
 // The pause menu: its tip, the music and sound switches, and the ways out of it.
 #include "AudioManager.h"
 #include "GameOverScreen.h"
+#include "Shop.h"
 #include "PauseMenu.h"
 #include "RewardsTestSupport.h"
 
@@ -199,7 +200,8 @@ TEST_F(PauseMenuTest, TheGarageButtonStoresTheNitroAndStartsTheMenuMusic) {
     tapButton(findButton(menu, PauseMenu::GARAGE_BUTTON_ID));
     EXPECT_EQ(pd()->getShopProperty(CHARGER2, NITRO), 7);
     EXPECT_EQ(musicStarts(GameOverScreen::MENU_MUSIC), music + 1);
-    EXPECT_TRUE(logged("PauseMenu: the shop follows"));
+    frames(1);
+    EXPECT_NE(dynamic_cast<Shop*>(scene->getTopmostVexaScreen()), nullptr);
 }
 
 }  // namespace
