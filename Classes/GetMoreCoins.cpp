@@ -51,8 +51,10 @@ GetMoreCoins::GetMoreCoins() {
 
     for (const OfferButton& b : kOffers) {
         const std::string text = std::to_string(b.offer.notes) + "* -> " + std::to_string(b.offer.coins) + "#";
-        VUU::addTextButton(content, text, {b.x, 0.3f}, {0.5f, 0.5f}, {0.29f, 0.17f}, 20, this, b.id, false,
-                           engine::TextAlignment::Center, LAYOUT_CENTER, FONTSIZE::FONTSIZE_1);
+        ShopUi::fitButtonText(VUU::addTextButton(content, text, {b.x, 0.3f}, {0.5f, 0.5f}, {0.29f, 0.17f}, 20, this,
+                                                 b.id, false, engine::TextAlignment::Center, LAYOUT_CENTER,
+                                                 FONTSIZE::FONTSIZE_1),
+                              0.85f);
     }
 
     // The rewarded video: a note for watching, paid through the game's ad listener.

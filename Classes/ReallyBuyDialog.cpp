@@ -44,11 +44,12 @@ ReallyBuyDialog::ReallyBuyDialog(ShopItem item, Shop* shop, bool buying, engine:
         mQuestion = VUU::addLabelMultiLine(content, questionOf(mCar, mItem, mBuying), {0.5f, 0.6f}, {0.5f, 0.5f},
                                            {0.8f, 0.15f}, 3, false, engine::TextAlignment::Left);
     }
-    ShopUi::DefaultsScope white("", "", true);
-    VUU::addTextButton(content, Localization::getStr("no"), {0.3f, 0.1f}, {0.5f, 0.f}, {0.25f, 0.2f}, 20, this,
-                       NO_BUTTON_ID);
-    VUU::addTextButton(content, Localization::getStr("yes"), {0.7f, 0.1f}, {0.5f, 0.f}, {0.3f, 0.25f}, 20, this,
-                       mBuying ? CONFIRM_BUY_BUTTON_ID : CONFIRM_SELL_BUTTON_ID);
+    ShopUi::DefaultsScope buttons("", ShopUi::BUTTON_TEXTURE, true);
+    ShopUi::fitButtonText(VUU::addTextButton(content, Localization::getStr("no"), {0.3f, 0.1f}, {0.5f, 0.f},
+                                             {0.25f, 0.2f}, 20, this, NO_BUTTON_ID));
+    ShopUi::fitButtonText(VUU::addTextButton(content, Localization::getStr("yes"), {0.7f, 0.1f}, {0.5f, 0.f},
+                                             {0.3f, 0.25f}, 20, this,
+                                             mBuying ? CONFIRM_BUY_BUTTON_ID : CONFIRM_SELL_BUTTON_ID));
     if (growFrom) setOpenAndCloseAnimation_growFromNode(growFrom);
 }
 

@@ -38,7 +38,7 @@ Shop::Shop(engine::Node* growFrom) {
     const int selected = PlayerData::getInstance()->getProperty(PD::SELECTED_CAR);
     mCar = isValidCarType(selected) ? static_cast<CarType>(selected) : CHARGER2;
 
-    ShopUi::DefaultsScope defaults("", "ui/button1_whitespace.png", true);
+    ShopUi::DefaultsScope defaults("", ShopUi::BUTTON_TEXTURE, true);
     if (engine::Sprite* backdrop = VUU::addSprite_FillParent(this, "black.png", -1)) backdrop->setColor({50, 50, 50});
 
     createShopItems();

@@ -37,12 +37,14 @@ void setButtonText(VexaButton* button, const std::string& text) {
     label->setString(text);
     // Fitted again the way a text button fits its label.
     VUU::relayoutChild(label, VexaLayout(LAYOUT_CENTER, LAYOUT_CENTER, {0.9f, 0.8f}, false));
+    ShopUi::fitButtonText(button);
 }
 
 }  // namespace
 
 ShopDialog::ShopDialog(ShopItem item, Shop* shop, engine::Node* growFrom)
     : mItem(item), mShop(shop), mCar(shop ? shop->getDisplayedCar() : CHARGER2) {
+    ShopUi::DefaultsScope buttons("", ShopUi::BUTTON_TEXTURE, true);
     ShopUi::addDialogFrame(this, {0.8f, 0.8f});
     setCloseScreenOnTouchOutsideArea(true);
     engine::Node* content = getContentLayer();
@@ -157,6 +159,7 @@ void ShopDialog::addStages() {
                 if (level != 1) {
                     mSellButton = VUU::addTextButton(face, Localization::getStr("sell"), {0.5f, 0.f}, {0.5f, 1.f},
                                                      {0.85f, 0.2f}, 10, this, SELL_BUTTON_ID);
+                    ShopUi::fitButtonText(mSellButton);
                     stage.sellButton = mSellButton;
                 }
             }
@@ -168,7 +171,8 @@ void ShopDialog::addStages() {
 void ShopDialog::addTenSteps() {
     mLayout = Layout::TenSteps;
     engine::Node* content = getContentLayer();
-    VUU::addSprite(content, getShopItemImageString(mCar, mItem), {0.5f, 0.4f}, {0.5f, 0.5f}, {0.9f, 0.25f}, 0, false);
+    // Below the cells rather than behind them, where the square picture would hide.
+    VUU::addSprite(content, getShopItemImageString(mCar, mItem), {0.5f, 0.17f}, {0.5f, 0.5f}, {0.9f, 0.25f}, 0, false);
     for (int c = 0; c < Shop::CELL_COUNT; ++c) {
         engine::Sprite* cell = VUU::addSprite(content, "ui/palkki_empty.png", {(c + 1) * 0.045f + 0.25f, 0.4f},
                                               {0.5f, 0.5f}, {0.045f, 1.f}, 0, false);
@@ -191,6 +195,8 @@ void ShopDialog::addTenSteps() {
     if (fuel || level >= 1)
         mSellButton = VUU::addTextButton(content, withAmount("sell", getSellPrice(mCar, mItem)), {0.25f, 0.4f},
                                          {1.f, 0.5f}, {0.2f, 0.2f}, 0, this, SELL_BUTTON_ID);
+    ShopUi::fitButtonText(mBuyButton);
+    ShopUi::fitButtonText(mSellButton);
     showLevel(level);
 }
 

@@ -39,6 +39,10 @@ void pulseForever(engine::Node* node) {
         engine::ScaleTo::create(0.4f, sx * 1.05f, sy * 1.05f), engine::ScaleTo::create(0.4f, sx, sy))));
 }
 
+void fitButtonText(VexaButton* button, float fraction) {
+    if (button) button->makeSureTextSizeDoesntGoOverButton(fraction);
+}
+
 VexaButton* addCornerCloseButton(VexaScreenBase* dialog, int id) {
     return VUU::addVexaButton(dialog->getContentLayer(), "ui/x_button.png", nullptr, dialog, id, {0.f, 1.f},
                               {0.3f, 0.7f}, {0.2f, 0.2f}, 100, false);

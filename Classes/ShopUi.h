@@ -12,6 +12,8 @@ class VexaScreenBase;
 namespace ShopUi {
 
 constexpr const char* SMALL_FONT = "fonts/rallox2font_white_zoririzo_lang_small.fnt";
+// The green text button of the shop; its picture has a transparent margin.
+constexpr const char* BUTTON_TEXTURE = "ui/button1_whitespace.png";
 
 // Sets the default font, button texture and button text colour for what is built while it
 // lives, and puts back the previous ones when it goes. An empty font or texture keeps the
@@ -34,6 +36,8 @@ private:
 void addDialogFrame(VexaScreenBase* dialog, const engine::Size& contentSize);
 // Scales to 1.05 times the node's scale and back, 0.4 s each way, forever.
 void pulseForever(engine::Node* node);
+// Shrinks a text button's label, when needed, into the part of its picture that is not margin.
+void fitButtonText(VexaButton* button, float fraction = 0.7f);
 // The "ui/x_button.png" corner button of the shop dialogs, at the content's top-left corner.
 VexaButton* addCornerCloseButton(VexaScreenBase* dialog, int id);
 
