@@ -51,10 +51,10 @@ GetMoreCoins::GetMoreCoins() {
 
     for (const OfferButton& b : kOffers) {
         const std::string text = std::to_string(b.offer.notes) + "* -> " + std::to_string(b.offer.coins) + "#";
-        ShopUi::fitButtonText(VUU::addTextButton(content, text, {b.x, 0.3f}, {0.5f, 0.5f}, {0.29f, 0.17f}, 20, this,
-                                                 b.id, false, engine::TextAlignment::Center, LAYOUT_CENTER,
-                                                 FONTSIZE::FONTSIZE_1),
-                              0.85f);
+        ShopUi::fitButtonText(
+            VUU::addTextButton(content, text, {b.x, 0.3f}, {0.5f, 0.5f}, {0.29f, 0.17f}, 20, this, b.id, false,
+                               engine::TextAlignment::Center, LAYOUT_CENTER, FONTSIZE::FONTSIZE_1),
+            0.85f);
     }
 
     // The rewarded video: a note for watching, paid through the game's ad listener.
@@ -110,14 +110,14 @@ bool GetMoreCoins::exchange(const Offer& offer) {
 void GetMoreCoins::showNotAvailableNotice() {
     if (!mNoticePanel || !mNoticePanel->getParent()) return;
     const engine::Vec2 hidden = mNoticeHome;
-    const engine::Vec2 centre = mNoticePanel->getParent()->convertToNodeSpace(
-        {engine::Director::getInstance().getWinSize().width * 0.5f,
-         engine::Director::getInstance().getWinSize().height * 0.5f});
+    const engine::Vec2 centre =
+        mNoticePanel->getParent()->convertToNodeSpace({engine::Director::getInstance().getWinSize().width * 0.5f,
+                                                       engine::Director::getInstance().getWinSize().height * 0.5f});
     mNoticePanel->stopAllActions();
     mNoticePanel->setPosition(hidden);
-    mNoticePanel->runAction(engine::Sequence::create(
-        engine::EaseElasticOut::create(engine::MoveTo::create(1.f, centre)), engine::DelayTime::create(1.f),
-        engine::MoveTo::create(0.4f, hidden)));
+    mNoticePanel->runAction(
+        engine::Sequence::create(engine::EaseElasticOut::create(engine::MoveTo::create(1.f, centre)),
+                                 engine::DelayTime::create(1.f), engine::MoveTo::create(0.4f, hidden)));
 }
 
 void GetMoreCoins::vexaButtonPressed_OverrideThis(int id) {

@@ -17,9 +17,9 @@ std::string questionOf(CarType car, ShopItem item, bool buying) {
     switch (item) {
         case ENGINE:
         case EXHAUST:
-            return buying ? Localization::getStrReplaceInt("reallybuyfornote", "%d", getNotePrice(car, item, true))
-                          : Localization::getStrReplaceInt("reallysellfornote", "%d",
-                                                           getNotePrice(car, item, false) / 2);
+            return buying
+                       ? Localization::getStrReplaceInt("reallybuyfornote", "%d", getNotePrice(car, item, true))
+                       : Localization::getStrReplaceInt("reallysellfornote", "%d", getNotePrice(car, item, false) / 2);
         case BIG_TRUCK:
             return Localization::getStrReplaceInt("reallybuyfornote", "%d", BIG_TRUCK_NOTES);
         default:

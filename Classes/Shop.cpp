@@ -168,8 +168,8 @@ void Shop::createItemButton(ShopItem item) {
     std::string price;
     if (isPaidInNotes(item)) {
         const int notes = getNotePrice(mCar, item, true);
-        price = notes > 0 ? Localization::getStrReplaceInt("costtobuynoteshort", "%d", notes)
-                          : Localization::getStr("max");
+        price =
+            notes > 0 ? Localization::getStrReplaceInt("costtobuynoteshort", "%d", notes) : Localization::getStr("max");
     } else {
         // Without the nitro system the nitro button offers the system.
         const bool noSystem = item == NITRO && pd->getShopProperty(mCar, NITRO_SYSTEM) <= 0;
@@ -195,13 +195,13 @@ void Shop::addAmountProgressToShopButton(ShopItem item) {
     const bool stages = getShopItemMaxLevel(item) == 3;
     const int cells = stages ? 3 : CELL_COUNT;
     for (int c = 0; c < cells; ++c) {
-        const engine::Vec2 pos = stages ? engine::Vec2((c - 1) * 0.07f + 0.5f, 0.05f)
-                                        : engine::Vec2((c - 5) * 0.07f + 0.5f, 0.05f);
+        const engine::Vec2 pos =
+            stages ? engine::Vec2((c - 1) * 0.07f + 0.5f, 0.05f) : engine::Vec2((c - 5) * 0.07f + 0.5f, 0.05f);
         const engine::Vec2 anchor = stages ? engine::Vec2(0.5f, 0.f) : engine::Vec2(0.f, 0.f);
         VUU::addSprite(face, "ui/palkki_empty3.png", pos, anchor, {0.06f, 1.f}, 10, false);
         if (c < level)
-            if (engine::Sprite* filled = VUU::addSprite(face, "ui/palkki_filled3.png", pos, anchor, {0.06f, 1.f}, 10,
-                                                        false))
+            if (engine::Sprite* filled =
+                    VUU::addSprite(face, "ui/palkki_filled3.png", pos, anchor, {0.06f, 1.f}, 10, false))
                 nodes.filled.push_back(filled);
     }
 }
@@ -218,17 +218,19 @@ void Shop::createTopBarAndBalances() {
 
     VUU::addVexaButton(content, "ui/arrow_right.png", nullptr, this, NEXT_CAR_BUTTON_ID, {0.99f, 0.5f}, {1.f, 0.5f},
                        {1.f, 0.35f}, 10, false);
-    VUU::addVexaButton(content, "ui/arrow_left.png", nullptr, this, PREVIOUS_CAR_BUTTON_ID, {0.01f, 0.5f},
-                       {0.f, 0.5f}, {1.f, 0.35f}, 10, false);
+    VUU::addVexaButton(content, "ui/arrow_left.png", nullptr, this, PREVIOUS_CAR_BUTTON_ID, {0.01f, 0.5f}, {0.f, 0.5f},
+                       {1.f, 0.35f}, 10, false);
 
     VexaButton* box = VUU::addVexaButton(content, "ui/moneyBackground_wide.png", nullptr, this, MORE_COINS_BUTTON_ID,
                                          {1.f, 0.84f}, {1.f, 1.f}, {0.4f, 0.1f}, 10, false);
     if (!box || !box->getBgNode()) return;
     engine::Node* face = box->getBgNode();
-    VexaLabel::createUpdateableLabel(face, VexaLayout({0.99f, 0.5f}, {1.f, 0.5f}, {0.5f, 0.7f}, true), 10000,
-                                     [] { return PlayerData::getInstance()->getCoins(); }, "coinslabelshort");
-    VexaLabel::createUpdateableLabel(face, VexaLayout({0.01f, 0.5f}, {0.f, 0.5f}, {0.5f, 0.7f}, true), 10000,
-                                     [] { return PlayerData::getInstance()->getNotes(); }, "notesamount");
+    VexaLabel::createUpdateableLabel(
+        face, VexaLayout({0.99f, 0.5f}, {1.f, 0.5f}, {0.5f, 0.7f}, true), 10000,
+        [] { return PlayerData::getInstance()->getCoins(); }, "coinslabelshort");
+    VexaLabel::createUpdateableLabel(
+        face, VexaLayout({0.01f, 0.5f}, {0.f, 0.5f}, {0.5f, 0.7f}, true), 10000,
+        [] { return PlayerData::getInstance()->getNotes(); }, "notesamount");
     VUU::addVexaButton(face, "ui/morecash_button.png", nullptr, this, MORE_COINS_BUTTON_ID, {0.f, 0.5f}, {1.f, 0.5f},
                        {1.f, 1.f}, 10, false);
 }

@@ -89,8 +89,8 @@ void ShopDialog::addTheStuffToBuy() {
                 mLayout = Layout::NitroSystem;
                 addOffer({0.5f, 0.5f}, {1.f, 0.35f}, "shop/Nos_bottle.png", "",
                          Localization::getStrReplaceInt("costtobuy", "%d", getCoinPrice(mCar, NITRO_SYSTEM, true)));
-                VUU::addLabelMultiLine(getContentLayer(), Localization::getStr("nos_desc"), {0.5f, 0.77f},
-                                       {0.5f, 0.5f}, {0.8f, 0.08f}, 10, false, engine::TextAlignment::Left);
+                VUU::addLabelMultiLine(getContentLayer(), Localization::getStr("nos_desc"), {0.5f, 0.77f}, {0.5f, 0.5f},
+                                       {0.8f, 0.08f}, 10, false, engine::TextAlignment::Left);
                 return;
             }
             addTenSteps();
@@ -104,8 +104,8 @@ void ShopDialog::addTheStuffToBuy() {
 void ShopDialog::addTapToBuyLabels(engine::Node* face, const std::string& priceText) {
     VUU::addLabel(face, Localization::getStr("taptobuy"), {0.5f, 0.05f}, {0.5f, 0.f}, {1.f, 0.13f}, 0, false,
                   engine::TextAlignment::Center);
-    mPriceLabel =
-        VUU::addLabel(face, priceText, {0.5f, 0.19f}, {0.5f, 0.f}, {1.f, 0.13f}, 10, false, engine::TextAlignment::Center);
+    mPriceLabel = VUU::addLabel(face, priceText, {0.5f, 0.19f}, {0.5f, 0.f}, {1.f, 0.13f}, 10, false,
+                                engine::TextAlignment::Center);
 }
 
 void ShopDialog::addOffer(const engine::Vec2& pos, const engine::Size& size, const std::string& picture,
@@ -114,8 +114,7 @@ void ShopDialog::addOffer(const engine::Vec2& pos, const engine::Size& size, con
                                     {0.5f, 0.5f}, size, 10, false);
     if (!mBuyButton || !mBuyButton->getBgNode()) return;
     engine::Node* face = mBuyButton->getBgNode();
-    if (!picture.empty())
-        VUU::addSprite(face, picture, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.8f, 0.4f}, 0, false);
+    if (!picture.empty()) VUU::addSprite(face, picture, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.8f, 0.4f}, 0, false);
     if (!name.empty())
         VUU::addLabel(face, name, {0.5f, 0.5f}, {0.5f, 0.5f}, {1.f, 0.15f}, 0, false, engine::TextAlignment::Center);
     addTapToBuyLabels(face, priceText);
@@ -147,8 +146,8 @@ void ShopDialog::addStages() {
         if (face) {
             VUU::addSprite(face, pictures[s], {0.5f, 0.5f}, {0.5f, 0.5f}, {0.8f, 0.4f}, 0, false);
             if (stage.forSale) {
-                addTapToBuyLabels(face,
-                                  Localization::getStrReplaceInt("costtobuynote", "%d", getNotePrice(mCar, mItem, true)));
+                addTapToBuyLabels(
+                    face, Localization::getStrReplaceInt("costtobuynote", "%d", getNotePrice(mCar, mItem, true)));
                 stage.priceLabel = mPriceLabel;
                 ShopUi::pulseForever(mBuyButton);
             } else if (s + 1 == level) {
@@ -185,8 +184,8 @@ void ShopDialog::addTenSteps() {
     VUU::addLabelMultiLine(content, Localization::getStr(getShopItemString(mItem) + "_desc"), {0.5f, 0.73f},
                            {0.5f, 0.5f}, {0.9f, 0.08f}, 0, false, engine::TextAlignment::Left);
     const int level = PlayerData::getInstance()->getShopProperty(mCar, mItem);
-    mLevelLabel = VUU::addLabel(content, "", {0.5f, 0.55f}, {0.5f, 0.5f}, {0.9f, 0.08f}, 0, false,
-                                engine::TextAlignment::Center);
+    mLevelLabel =
+        VUU::addLabel(content, "", {0.5f, 0.55f}, {0.5f, 0.5f}, {0.9f, 0.08f}, 0, false, engine::TextAlignment::Center);
 
     const bool fuel = mItem == NITRO;
     if (fuel || level < Shop::CELL_COUNT)
@@ -228,9 +227,9 @@ void ShopDialog::buyAnItem() {
         return;
     }
     if (result != ShopResult::Done) return;
-    GoogleAnalyticsInterface::sendEventSTATIC(
-        "BuySuccess_" + std::to_string(mCar), getShopItemString(mItem),
-        std::to_string(PlayerData::getInstance()->getShopProperty(mCar, mItem)), 0);
+    GoogleAnalyticsInterface::sendEventSTATIC("BuySuccess_" + std::to_string(mCar), getShopItemString(mItem),
+                                              std::to_string(PlayerData::getInstance()->getShopProperty(mCar, mItem)),
+                                              0);
     if (mShop) mShop->refreshShopItems();
 }
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "GameOverScreen.h"
-#include "Shop.h"
 #include "RewardsTestSupport.h"
+#include "Shop.h"
 
 using namespace rewardstest;
 

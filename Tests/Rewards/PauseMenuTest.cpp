@@ -1,9 +1,9 @@
 // The pause menu: its tip, the music and sound switches, and the ways out of it.
 #include "AudioManager.h"
 #include "GameOverScreen.h"
-#include "Shop.h"
 #include "PauseMenu.h"
 #include "RewardsTestSupport.h"
+#include "Shop.h"
 
 using namespace rewardstest;
 

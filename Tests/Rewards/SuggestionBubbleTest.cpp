@@ -1,7 +1,7 @@
 // The garage suggestion on failed runs: how often it comes, and what a touch does to it.
 #include "GameOverScreen.h"
-#include "Shop.h"
 #include "RewardsTestSupport.h"
+#include "Shop.h"
 
 using namespace rewardstest;
 

@@ -35,7 +35,8 @@ TEST_F(GetMoreCoinsTest, TheOffersReadAsTheyPay) {
         const char* text;
         int notes, coins;
     };
-    for (const Row& r : {Row{3, "5* -> 500#", 5, 500}, Row{4, "10* -> 1000#", 10, 1000}, Row{5, "50* -> 5000#", 50, 5000}}) {
+    for (const Row& r :
+         {Row{3, "5* -> 500#", 5, 500}, Row{4, "10* -> 1000#", 10, 1000}, Row{5, "50* -> 5000#", 50, 5000}}) {
         EXPECT_EQ(buttonText(findButton(dialog, r.id)), r.text);
         GetMoreCoins::Offer offer;
         ASSERT_TRUE(GetMoreCoins::getOffer(r.id, offer));

@@ -89,8 +89,7 @@ void useStore(const std::string& path) {
             coin = sellShopItem(CHARGER2, SUSPENSION);
         else if (s.suspension == 1 && s.tires == 2)
             coin = sellShopItem(CHARGER2, TIRES);
-        const ShopResult note =
-            s.engineStage == 2 ? buyShopItem(CHARGER2, ENGINE) : sellShopItem(CHARGER2, ENGINE);
+        const ShopResult note = s.engineStage == 2 ? buyShopItem(CHARGER2, ENGINE) : sellShopItem(CHARGER2, ENGINE);
         if (coin != ShopResult::Done || note != ShopResult::Done) _exit(3);
         if (write(progressFd, &tick, 1) != 1) _exit(4);
     }
@@ -153,8 +152,8 @@ TEST_F(PurchaseCrashTest, AKilledPurchaseLeavesTheLevelAndTheBalanceInStep) {
         if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
             ++killedMidLoop;
         else
-            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child stopped on a bad state, status "
-                                                                        << status;
+            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+                << "the child stopped on a bad state, status " << status;
 
         useStore(path);
         const Stored s = readStore();

@@ -24,8 +24,8 @@ TEST_F(ShopDialogTest, EngineStagesShowWhatIsInstalledWhatIsForSaleAndWhatCanBeS
         int installedStage;
         bool sellable;
     };
-    for (const Case& c : {Case{1, 1, "Price: 20*", 0, false}, Case{2, 2, "Price: 25*", 1, true},
-                          Case{3, -1, "", 2, true}}) {
+    for (const Case& c :
+         {Case{1, 1, "Price: 20*", 0, false}, Case{2, 2, "Price: 25*", 1, true}, Case{3, -1, "", 2, true}}) {
         SCOPED_TRACE("engine level " + std::to_string(c.level));
         pd()->setShopProperty(CHARGER2, ENGINE, c.level, true);
         Shop* shop = openShop();

@@ -37,12 +37,12 @@ TEST_F(ShopPricesTest, PricesFollowTheTablesByLevel) {
         int notesBuying, coinsBuying, sell, notesValue;
     };
     const Case cases[] = {
-        {ENGINE, 0, 5, 2000, 0, 0},       {ENGINE, 1, 20, 4000, 1000, 5},   {ENGINE, 2, 25, 6000, 2000, 20},
-        {ENGINE, 3, 0, 0, 3000, 25},      {EXHAUST, 1, 15, 1500, 250, 5},   {EXHAUST, 3, 0, 0, 1000, 20},
-        {SUSPENSION, 0, 0, 100, 0, 0},    {SUSPENSION, 1, 0, 120, 50, 0},   {SUSPENSION, 10, 0, 0, 400, 0},
-        {TIRES, 9, 0, 1150, 500, 0},      {STRENGTH, 4, 0, 500, 150, 0},    {FLIPS, 1, 0, 100, 25, 0},
-        {NITRO, 0, 0, 20, 10, 0},         {NITRO, 10, 0, 20, 10, 0},        {NITRO_SYSTEM, 0, 0, 150, 75, 0},
-        {BIG_TRUCK, 1, 1000, 0, 0, 1000}, {SUSPENSION, 11, 0, 0, 0, 0},     {SUSPENSION, -3, 0, 0, 0, 0},
+        {ENGINE, 0, 5, 2000, 0, 0},       {ENGINE, 1, 20, 4000, 1000, 5}, {ENGINE, 2, 25, 6000, 2000, 20},
+        {ENGINE, 3, 0, 0, 3000, 25},      {EXHAUST, 1, 15, 1500, 250, 5}, {EXHAUST, 3, 0, 0, 1000, 20},
+        {SUSPENSION, 0, 0, 100, 0, 0},    {SUSPENSION, 1, 0, 120, 50, 0}, {SUSPENSION, 10, 0, 0, 400, 0},
+        {TIRES, 9, 0, 1150, 500, 0},      {STRENGTH, 4, 0, 500, 150, 0},  {FLIPS, 1, 0, 100, 25, 0},
+        {NITRO, 0, 0, 20, 10, 0},         {NITRO, 10, 0, 20, 10, 0},      {NITRO_SYSTEM, 0, 0, 150, 75, 0},
+        {BIG_TRUCK, 1, 1000, 0, 0, 1000}, {SUSPENSION, 11, 0, 0, 0, 0},   {SUSPENSION, -3, 0, 0, 0, 0},
     };
     for (const Case& c : cases) {
         setLevel(c.item, c.level);

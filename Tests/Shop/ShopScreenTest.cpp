@@ -40,7 +40,7 @@ TEST_F(ShopScreenTest, PricesAndCellsFollowTheStoredLevels) {
     };
     const Case cases[] = {
         {SUSPENSION, 10, "MAX", 10}, {STRENGTH, 0, "130#", 0}, {TIRES, 9, "1150#", 9}, {ENGINE, 3, "MAX", 3},
-        {EXHAUST, 2, "20*", 2},      {NITRO, 10, "20#", 10},     {FLIPS, 4, "600#", 4},
+        {EXHAUST, 2, "20*", 2},      {NITRO, 10, "20#", 10},   {FLIPS, 4, "600#", 4},
     };
     for (const Case& c : cases) pd()->setShopProperty(CHARGER2, c.item, c.level, true);
     Shop* shop = openShop();
