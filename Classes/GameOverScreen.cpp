@@ -11,6 +11,7 @@
 #include "MapMenu.h"
 #include "PlayerData.h"
 #include "RandomEngine.h"
+#include "Shop.h"
 #include "SingleRunStats.h"
 #include "VUU.h"
 #include "VexaButton.h"
@@ -436,7 +437,7 @@ void GameOverScreen::vexaButtonPressed_OverrideThis(int id) {
             return;
         case GARAGE_BUTTON_ID:
             if (!mFinished) Audio::getAudio()->playMusic(MENU_MUSIC);
-            ENGINE_LOG("GameOverScreen: the shop follows");
+            replaceTopmostScreen(new Shop());
             return;
         case MENU_BUTTON_ID:
             replaceTopmostScreen(new MapMenu());

@@ -8,6 +8,7 @@
 #include "Log.h"
 #include "PlayerData.h"
 #include "RandomEngine.h"
+#include "Shop.h"
 #include "VUU.h"
 #include "VexaButton.h"
 #include "localization/Localization.h"
@@ -125,7 +126,7 @@ void PauseMenu::vexaButtonPressed_OverrideThis(int id) {
         case GARAGE_BUTTON_ID:
             if (mWorld) mWorld->applyNitroLevel();
             audio->playMusic(GameOverScreen::MENU_MUSIC);
-            ENGINE_LOG("PauseMenu: the shop follows");
+            Shop::openAsTopmost();
             return;
         case MUSIC_TOGGLE_ID: {
             const bool on = !audio->isMusicOn();

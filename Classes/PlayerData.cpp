@@ -5,10 +5,12 @@
 
 #include "IntProperties.h"
 #include "KeyValueStore.h"
+#include "Log.h"
 #include "localization/Localization.h"
 
 struct PlayerDataVariables {
     IntProperties intProperties;
+    bool inTransaction = false;  // writeTogether() is running
 };
 
 PlayerData* PlayerData::mInstance = nullptr;
@@ -327,6 +329,26 @@ std::string PlayerData::getCarUnlockString(CarType car) {
             return "";
     }
     return Localization::getStrReplaceInt(text.key, "%d", text.number);
+}
+
+bool PlayerData::writeTogether(const std::function<void()>& writes) {
+    if (mVariables->inTransaction) {
+        writes();
+        return true;
+    }
+    engine::KeyValueStore* s = store();
+    if (!s->beginTransaction()) {
+        ENGINE_LOG_ERROR("PlayerData: cannot start a store transaction; nothing was written");
+        return false;
+    }
+    mVariables->inTransaction = true;
+    writes();
+    mVariables->inTransaction = false;
+    if (s->commitTransaction()) return true;
+    ENGINE_LOG_ERROR("PlayerData: a store transaction could not be committed; none of its writes were kept");
+    // The cache took the writes that did not land; it follows the store again.
+    mVariables->intProperties = IntProperties();
+    return false;
 }
 
 float PlayerData::getFloatProperty(const std::string& key, float defaultValue) {

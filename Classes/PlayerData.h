@@ -2,6 +2,7 @@
 // Everything the game remembers between launches. The twenty global integers are cached; every
 // other value is read from and written to the key-value store on each call. A write flushes the
 // store when 'flush' is true (the game always passes true).
+#include <functional>
 #include <string>
 
 #include "CarType.h"
@@ -77,6 +78,13 @@ public:
     bool isCarLocked(CarType car);
     // How to unlock the car, localized; empty for cars that have no unlock.
     std::string getCarUnlockString(CarType car);
+
+    // Runs 'writes' as one store transaction: what it writes lands together or not at all, so a
+    // crash halfway through a purchase leaves neither the new level nor the new balance. The
+    // per-write flushes inside only join the transaction; the commit makes it durable. A call
+    // inside another one joins the outer transaction. False when nothing could be written or the
+    // commit failed; then none of it landed and the cached globals are read back from the store.
+    bool writeTogether(const std::function<void()>& writes);
 
     float getFloatProperty(const std::string& key, float defaultValue);
     void setFloatProperty(const std::string& key, float value, bool flush = true);

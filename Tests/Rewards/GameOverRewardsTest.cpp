@@ -4,6 +4,7 @@
 
 #include "GameOverScreen.h"
 #include "RewardsTestSupport.h"
+#include "Shop.h"
 
 using namespace rewardstest;
 
@@ -264,15 +265,16 @@ TEST_F(GameOverRewardsTest, TheFailedScreenHasRetryGarageAndMenuAndTheFinishedOn
     EXPECT_EQ(findButton(finished, GameOverScreen::MENU_BUTTON_ID), nullptr);
 }
 
-TEST_F(GameOverRewardsTest, TheGarageButtonStartsTheMenuMusicOnlyAfterAFailedRun) {
+TEST_F(GameOverRewardsTest, TheGarageButtonOpensTheShopAndStartsTheMenuMusicOnlyAfterAFailedRun) {
     GameOverScreen* failed = open({TIRES_OUT, 0, 10}, 2);
     const int before = musicStarts(GameOverScreen::MENU_MUSIC);
     tapButton(findButton(failed, GameOverScreen::GARAGE_BUTTON_ID));
     EXPECT_EQ(musicStarts(GameOverScreen::MENU_MUSIC), before + 1);
-    EXPECT_TRUE(logged("GameOverScreen: the shop follows"));
-    failed->closeScreen();
     frames(1);
+    EXPECT_NE(dynamic_cast<Shop*>(scene->getTopmostVexaScreen()), nullptr);
+    EXPECT_TRUE(uitest::contains(journal, "hud:destroyed"));
 
+    mHost = nullptr;
     GameOverScreen* finished = open({FINISHED, 0, 10}, 2);
     const int afterFinish = musicStarts(GameOverScreen::MENU_MUSIC);
     tapButton(findButton(finished, GameOverScreen::GARAGE_BUTTON_ID));

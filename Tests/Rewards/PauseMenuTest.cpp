@@ -3,6 +3,7 @@
 #include "GameOverScreen.h"
 #include "PauseMenu.h"
 #include "RewardsTestSupport.h"
+#include "Shop.h"
 
 using namespace rewardstest;
 
@@ -199,7 +200,8 @@ TEST_F(PauseMenuTest, TheGarageButtonStoresTheNitroAndStartsTheMenuMusic) {
     tapButton(findButton(menu, PauseMenu::GARAGE_BUTTON_ID));
     EXPECT_EQ(pd()->getShopProperty(CHARGER2, NITRO), 7);
     EXPECT_EQ(musicStarts(GameOverScreen::MENU_MUSIC), music + 1);
-    EXPECT_TRUE(logged("PauseMenu: the shop follows"));
+    frames(1);
+    EXPECT_NE(dynamic_cast<Shop*>(scene->getTopmostVexaScreen()), nullptr);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The garage suggestion on failed runs: how often it comes, and what a touch does to it.
 #include "GameOverScreen.h"
 #include "RewardsTestSupport.h"
+#include "Shop.h"
 
 using namespace rewardstest;
 
@@ -77,7 +78,8 @@ TEST_F(SuggestionBubbleTest, ATapOnTheBubbleHidesItAndOpensTheGarage) {
     EXPECT_FALSE(screen->getTapToDismissLabel()->isVisible());
     // The garage button's action after a failed run: the menu music and the shop.
     EXPECT_EQ(musicStarts(GameOverScreen::MENU_MUSIC), music + 1);
-    EXPECT_TRUE(logged("GameOverScreen: the shop follows"));
+    frames(1);
+    EXPECT_NE(dynamic_cast<Shop*>(scene->getTopmostVexaScreen()), nullptr);
 }
 
 TEST_F(SuggestionBubbleTest, ATapAnywhereElseOnlyHidesIt) {
@@ -88,10 +90,11 @@ TEST_F(SuggestionBubbleTest, ATapAnywhereElseOnlyHidesIt) {
     EXPECT_FALSE(screen->getSuggestionBubble()->isVisible());
     EXPECT_FALSE(screen->getTapToDismissLabel()->isVisible());
     EXPECT_EQ(musicStarts(GameOverScreen::MENU_MUSIC), 0);
-    EXPECT_FALSE(logged("GameOverScreen: the shop follows"));
+    EXPECT_EQ(scene->getTopmostVexaScreen(), host);
     // A later tap on where the bubble was does nothing more.
     tapAt(centreOf(screen->getSuggestionBubbleSprite()));
-    EXPECT_FALSE(logged("GameOverScreen: the shop follows"));
+    frames(1);
+    EXPECT_EQ(scene->getTopmostVexaScreen(), host);
 }
 
 }  // namespace
