@@ -7,6 +7,8 @@
 #include "VUU.h"
 #include "VexaButton.h"
 #include "localization/Localization.h"
+#include "GetMoreCoins.h"
+#include "Shop.h"
 
 LevelLockedDialog::LevelLockedDialog(int level, GameThemes theme, engine::Node* growFrom)
     : mLevel(level), mTheme(theme) {
@@ -44,12 +46,12 @@ void LevelLockedDialog::unlockForNotes() {
     // A level that is already open is not paid for again.
     if (!pd->getLevelUnlocked(mTheme, mLevel)) {
         if (pd->getNotes() < UNLOCK_PRICE_NOTES) {
-            ENGINE_LOG("LevelLockedDialog: the coin exchange follows");
+            GetMoreCoins::openOver(this);
             return;
         }
         pd->modifyNotes(-UNLOCK_PRICE_NOTES, true);
         pd->setLevelUnlocked(mTheme, mLevel, true, true);
     }
     pd->setCurrentLevel(mTheme, mLevel, true);
-    ENGINE_LOG("LevelLockedDialog: the shop follows");
+    Shop::openAsTopmost();
 }

@@ -12,6 +12,7 @@
 #include "VexaButton.h"
 #include "localization/Localization.h"
 #include "ui/VexaScene.h"
+#include "Shop.h"
 
 namespace {
 
@@ -173,7 +174,7 @@ void MapMenu::tryToLaunchGarage(GameThemes theme, int level) {
     PlayerData* pd = PlayerData::getInstance();
     pd->setCurrentLevel(theme, level, true);
     if (pd->getLevelUnlocked(theme, level)) {
-        ENGINE_LOG("LevelSelectDialog: the shop follows");
+        Shop::openAsTopmost();
         return;
     }
     if (level > 1 && pd->getLevelUnlocked(theme, level - 1)) addChildScreen(new LevelLockedDialog(level, theme));

@@ -19,6 +19,7 @@
 #include "ads/AdInterface.h"
 #include "localization/Localization.h"
 #include "ui/VexaScene.h"
+#include "MapMenu.h"
 
 namespace {
 
@@ -64,6 +65,7 @@ void Shop::init_OverrideThis() {
         firstVisit = pd->getProperty(PD::LAUNCH_COUNT) == 1;
     }
     AdInterface::getAdInterface()->showFullScreenAd(firstVisit);
+    ENGINE_LOG("Shop: the garage opens for level %d", pd->getCurrentLevel());
 }
 
 void Shop::update_OverrideThis(float dt) {
@@ -323,7 +325,7 @@ void Shop::vexaButtonPressed_OverrideThis(int id) {
                 startRun();
             return;
         case LEVELS_BUTTON_ID:
-            ENGINE_LOG("Shop: the map follows");
+            VexaScene::getInstance()->replaceTopmostVexaScreen(new MapMenu(), true);
             return;
         case NEXT_CAR_BUTTON_ID:
         case PREVIOUS_CAR_BUTTON_ID:

@@ -131,9 +131,9 @@ TEST_F(LevelGridTest, AnOpenLevelGoesOnToTheShop) {
     pd()->setLevelUnlocked(ARIZONA, 3, true, true);
     openGrid();
     pressLevel(3);
-    EXPECT_TRUE(logged("LevelSelectDialog: the shop follows"));
+    frames(2);
+    EXPECT_NE(shopShown(), nullptr);
     EXPECT_EQ(pd()->getCurrentLevel(), 3);
-    EXPECT_EQ(childmost(), grid());
 }
 
 TEST_F(LevelGridTest, TheFirstLockedLevelOffersAnUnlockAndALaterOneOnlyBecomesCurrent) {
@@ -146,7 +146,7 @@ TEST_F(LevelGridTest, TheFirstLockedLevelOffersAnUnlockAndALaterOneOnlyBecomesCu
     EXPECT_EQ(offer->getLevel(), 5);
     EXPECT_EQ(offer->getTheme(), ARIZONA);
     EXPECT_EQ(pd()->getCurrentLevel(), 5);
-    EXPECT_FALSE(logged("LevelSelectDialog: the shop follows"));
+    EXPECT_EQ(shopShown(), nullptr);
 
     // While the offer is up the grid takes no touches.
     pressLevel(1);
@@ -186,16 +186,13 @@ TEST_F(LevelGridTest, YesUnlocksForFiveNotesOrLeadsToTheCoinExchange) {
         EXPECT_EQ(pd()->getNotes(), c.unlocks ? c.notes - 5 : c.notes);
         EXPECT_EQ(pd()->getLevelUnlocked(ARIZONA, 5), c.unlocks);
         EXPECT_EQ(pd()->getCurrentLevel(), c.unlocks ? 5 : 2);
-        EXPECT_EQ(logged("LevelLockedDialog: the shop follows"), c.unlocks);
-        EXPECT_EQ(logged("LevelLockedDialog: the coin exchange follows"), !c.unlocks);
+        frames(2);
+        EXPECT_EQ(shopShown() != nullptr, c.unlocks);
+        EXPECT_EQ(dynamic_cast<GetMoreCoins*>(childmost()) != nullptr, !c.unlocks);
 
-        // A second "yes" on the now open level is not paid for again.
-        tapButton(rewardstest::findButton(offer, LevelLockedDialog::YES_BUTTON_ID));
-        frames(1);
-        EXPECT_EQ(pd()->getNotes(), c.unlocks ? c.notes - 5 : c.notes);
-
-        host->closeScreen();
-        scene->forgetTopmostVexaScreen(host);
+        VexaScreenBase* top = scene->getTopmostVexaScreen();
+        top->closeScreen();
+        scene->forgetTopmostVexaScreen(top);
         frames(2);
     }
 }
@@ -223,7 +220,7 @@ TEST_F(LevelGridTest, SwipingTurnsThePagesAndOnlyTheCentredPageCanBePressed) {
     // Level 16's button peeks in from the right but belongs to a page that is not centred.
     tapButton(g->getLevelButton(16));
     frames(40);
-    EXPECT_FALSE(logged("LevelSelectDialog: the shop follows"));
+    EXPECT_EQ(shopShown(), nullptr);
 
     auto swipe = [&](float dx) {
         engine::Director& d = engine::Director::getInstance();
@@ -240,7 +237,8 @@ TEST_F(LevelGridTest, SwipingTurnsThePagesAndOnlyTheCentredPageCanBePressed) {
     EXPECT_EQ(slider->getCurrentIndex(), 1);
     EXPECT_NEAR(slider->getCurrentSlidePos(), slider->getScrollPositionOfNode(slider->getNearestNode(0.f, false)), 1.f);
     pressLevel(16);
-    EXPECT_TRUE(logged("LevelSelectDialog: the shop follows"));
+    frames(2);
+    EXPECT_NE(shopShown(), nullptr);
     EXPECT_EQ(pd()->getCurrentLevel(), 16);
 }
 

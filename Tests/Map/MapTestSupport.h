@@ -6,7 +6,9 @@
 
 #include "LevelLockedDialog.h"
 #include "LevelSelectDialog.h"
+#include "GetMoreCoins.h"
 #include "MapMenu.h"
+#include "Shop.h"
 #include "Rewards/RewardsTestSupport.h"
 #include "VexaSliderNew.h"
 
@@ -62,6 +64,8 @@ protected:
     }
 
     VexaScreenBase* childmost() const { return scene->getChildmostScreen(); }
+    // The shop once it has replaced the map (or whatever was topmost), else null.
+    Shop* shopShown() const { return dynamic_cast<Shop*>(scene->getTopmostVexaScreen()); }
 
     MapMenu* map = nullptr;
 };

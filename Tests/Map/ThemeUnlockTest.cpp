@@ -129,7 +129,7 @@ TEST_F(ThemeUnlockTest, AnIdWithoutAButtonOnlyStoresItsLevel) {
     frames(1);
     EXPECT_EQ(pd()->getCurrentLevel(), 9999);
     EXPECT_EQ(childmost(), grid());
-    EXPECT_FALSE(logged("LevelSelectDialog: the shop follows"));
+    EXPECT_EQ(shopShown(), nullptr);
     // Ids outside the level ranges change nothing.
     map->vexaButtonPressed(50001);
     EXPECT_EQ(pd()->getCurrentLevel(), 9999);

@@ -29,10 +29,11 @@ TEST(MapWalkthrough, TheGameOverMenuLeadsThroughTheGridToLevelOnesShop) {
     EXPECT_EQ(WEXITSTATUS(status), 0) << out;
 
     // Level 1 was pressed on page 1 after the swipes, and only then.
-    const size_t shop = out.find("LevelSelectDialog: the shop follows");
+    const char* kShop = "Shop: the garage opens for level 1";
+    const size_t shop = out.find(kShop);
     ASSERT_NE(shop, std::string::npos) << out;
-    EXPECT_EQ(out.find("LevelSelectDialog: the shop follows", shop + 1), std::string::npos) << out;
-    EXPECT_NE(out.find("[1152]: LevelSelectDialog: the shop follows"), std::string::npos) << out;
+    EXPECT_EQ(out.find(kShop, shop + 1), std::string::npos) << out;
+    EXPECT_NE(out.find(std::string("[1152]: ") + kShop), std::string::npos) << out;
     EXPECT_EQ(out.find("LevelLockedDialog"), std::string::npos) << out;
 }
 

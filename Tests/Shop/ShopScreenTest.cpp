@@ -1,6 +1,7 @@
 // The shop screen as a player meets it: the prices and level cells of the item bar, the garage
 // car, the car arrows and their guard, the padlock of a locked car, play and the balance box.
 #include "GameUI.h"
+#include "MapMenu.h"
 #include "ShopTestSupport.h"
 
 using namespace shoptest;
@@ -179,14 +180,15 @@ TEST_F(ShopScreenTest, PlayStartsTheRunOfTheCurrentLevelWithTheDisplayedCar) {
     EXPECT_EQ(run->getWorld()->getCarType(), CHARGER2);
 }
 
-TEST_F(ShopScreenTest, TheLevelsButtonSaysTheMapFollowsAndTheBackKeyDoesNothing) {
+TEST_F(ShopScreenTest, TheBackKeyDoesNothingAndTheLevelsButtonOpensTheMap) {
     Shop* shop = openShop();
-    tapButton(shop->getLevelsButton());
-    EXPECT_TRUE(logged("Shop: the map follows"));
     engine::Director::getInstance().handleBackKey();
     frames(2);
     EXPECT_EQ(scene->getTopmostVexaScreen(), shop);
     EXPECT_FALSE(shop->isClosing());
+    tapButton(shop->getLevelsButton());
+    frames(2);
+    EXPECT_NE(dynamic_cast<MapMenu*>(scene->getTopmostVexaScreen()), nullptr);
 }
 
 TEST_F(ShopScreenTest, TheBalanceBoxAndItsPlusButtonOpenTheCoinExchangeEvenForALockedCar) {
