@@ -104,10 +104,11 @@ protected:
     std::string storePath() const { return mDataDir + "store.sqlite3"; }
 
     // What the host does before and at launch.
-    void launch(std::unique_ptr<engine::KeyValueStore> store = nullptr) {
+    // Sound is muted unless a test asks for the device (ALSOFT_DRIVERS picks OpenAL's output).
+    void launch(std::unique_ptr<engine::KeyValueStore> store = nullptr, bool mute = true) {
         engine::FileUtils::getInstance().setWritablePath(mDataDir);
         engine::KeyValueStore::setShared(store ? std::move(store) : engine::openSqliteStore(storePath()));
-        engine::AudioEngine::setShared(engine::createAudioEngine(true));
+        engine::AudioEngine::setShared(engine::createAudioEngine(mute));
         engine::Director& d = engine::Director::getInstance();
         d.reset();
         static engine::NullRenderer* renderer = new engine::NullRenderer();  // textures keep its handles
