@@ -88,7 +88,7 @@ TEST_P(StoreRecoveryTest, IsMovedAsideAndTheGameStartsFresh) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Stores, StoreRecoveryTest,
+    BadStores, StoreRecoveryTest,
     ::testing::Values(
         BadStore{"Garbage", [](const std::string& p) { writeBytes(p, std::string(5000, '\x5a') + "not a database"); }},
         BadStore{"TruncatedDatabase",
