@@ -9,6 +9,7 @@
 #include "ads/AdInterface.h"
 #include "localization/LocalizationJni.h"
 #include "moga/VexaMoga.h"
+#include "vexaadsorig/VexaAdPicture.h"
 #include "vexaadsorig/VexaAds2Interface.h"
 
 namespace JavaNativeExports {
@@ -58,7 +59,9 @@ void gameControllerKeyUp(int keyCode, int deviceId) {
 
 #ifdef RALLOX2_HAVE_JNI
 namespace {
-// Copies at most the array's real length: the count Java gives may be wrong.
+// Copies at most the array's real length: the count Java gives may be wrong. A picture larger
+// than any we would decode is not copied at all (the ad then has none), so a huge array cannot
+// run the process out of memory.
 std::vector<uint8_t> copyBytes(JNIEnv* env, jbyteArray bytes, jint length, bool& clipped) {
     std::vector<uint8_t> out;
     clipped = false;
@@ -68,6 +71,10 @@ std::vector<uint8_t> copyBytes(JNIEnv* env, jbyteArray bytes, jint length, bool&
     if (n > available) {
         n = available;
         clipped = true;
+    }
+    if (n > 0 && static_cast<size_t>(n) > VexaAdPicture::MAX_BYTES) {
+        ENGINE_LOG("house ad: a picture of %d bytes is over the limit; ignored", static_cast<int>(n));
+        return out;
     }
     out.resize(static_cast<size_t>(n));
     if (n > 0) env->GetByteArrayRegion(bytes, 0, n, reinterpret_cast<jbyte*>(out.data()));

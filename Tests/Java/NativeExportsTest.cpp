@@ -7,6 +7,7 @@
 #include "JavaTestSupport.h"
 #include "localization/Localization.h"
 #include "moga/VexaMoga.h"
+#include "vexaadsorig/VexaAdPicture.h"
 
 using namespace javatest;
 
@@ -82,6 +83,26 @@ TEST_F(NativeExportsTest, HouseAdsOfTheFirstSystemReachItsReceiverWithTheirBytes
                        "7 market://details?id=com.example PNG!", "8 market://details?id=com.example PNG!",
                        "9 market://details?id=com.example PN", "10 market://details?id=com.example ", "11  ", "0  "}));
     EXPECT_TRUE(logged("VexaAdsOriginal: ad 8 claims 1000 bytes but has 4; kept those"));
+}
+
+TEST_F(NativeExportsTest, APictureOverTheDecodeLimitIsNotCopiedAndTheAdComesWithout) {
+    NEED_VM();
+    std::vector<size_t> sizes;
+    JavaNativeExports::setFirstHouseAdReceiver(
+        [&](int, const std::string&, const std::vector<uint8_t>& image) { sizes.push_back(image.size()); });
+    {
+        JString url("https://example.org/");
+        JBytes huge(std::vector<uint8_t>(VexaAdPicture::MAX_BYTES + 1, 0));
+        callVoid(kCallers, "firstHouseAd", "(ILjava/lang/String;[BIZ)V", 5, url.get(), huge.get(),
+                 static_cast<jint>(VexaAdPicture::MAX_BYTES + 1), JNI_TRUE);
+        // The limit itself still goes through.
+        callVoid(kCallers, "firstHouseAd", "(ILjava/lang/String;[BIZ)V", 6, url.get(), huge.get(),
+                 static_cast<jint>(VexaAdPicture::MAX_BYTES), JNI_TRUE);
+    }
+    frames(1);
+    JavaNativeExports::setFirstHouseAdReceiver(nullptr);
+    EXPECT_EQ(sizes, (std::vector<size_t>{0, VexaAdPicture::MAX_BYTES}));
+    EXPECT_TRUE(logged("house ad: a picture of 8388609 bytes is over the limit; ignored"));
 }
 
 TEST_F(NativeExportsTest, TheSecondHouseAdSystemGetsAdsShowsAndClears) {
