@@ -6,6 +6,7 @@
 
 #include "GameOverScreen.h"
 #include "GameProcess.h"
+#include "LogChecks.h"
 #include "GameUI.h"
 #include "GameWorld.h"
 #include "KeyValueStore.h"

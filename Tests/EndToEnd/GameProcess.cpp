@@ -19,6 +19,7 @@
 #include "JavaNativeExports.h"
 #include "JavaVmHost.h"
 #include "JniHelper.h"
+#include "LabelBMFont.h"
 #include "KeyValueStore.h"
 #include "Log.h"
 #include "LogChecks.h"
@@ -147,6 +148,7 @@ int runLaunch(const std::string& dataDir, const std::string& logPath, const Play
     Game::Host host;
     host.logFile = std::fopen(logPath.c_str(), "w");
     Game game(host);
+    game.mNotesPath = logPath + ".notes";
     engine::LogSink previousSink = engine::setLogSink([&](engine::LogPriority priority, const std::string& line) {
         static const char* kNames[] = {"D", "I", "W", "E"};
         const std::string full = "[" + std::to_string(engine::Director::getInstance().getTotalFrames() + 1) + "] " +
@@ -270,7 +272,30 @@ LaunchResult launchGame(const std::string& dataDir, const Play& play, const Laun
     }
     if (anyFailure) ADD_FAILURE() << "in a launch whose log ends:\n" << logTail(result.log, 30);
     expectNoMissingReports(result.log);
+    std::istringstream notes(readFile(logPath + ".notes"));
+    std::string note;
+    while (std::getline(notes, note)) {
+        const size_t eq = note.find('=');
+        if (eq != std::string::npos) result.notes[note.substr(0, eq)] = note.substr(eq + 1);
+    }
     result.gameEnded = result.log.find("end-to-end: the game ended") != std::string::npos;
+    return result;
+}
+
+LaunchResult runBinary(const std::string& dataDir, const std::string& script, long frames,
+                       const std::string& extraArgs) {
+    LaunchResult result;
+    const std::string scriptPath = dataDir + "/script.txt";
+    const std::string logPath = dataDir + "/binary.log";
+    std::ofstream(scriptPath) << script;
+    // Every part of the command line is this suite's own: temporary paths and numbers.
+    const std::string cmd = std::string(RALLOX2_BINARY_DIR) + "/rallox2 --headless --mute --seed 7 --frames " +
+                            std::to_string(frames) + " --script " + scriptPath + " --data-dir " + dataDir + " " +
+                            extraArgs + " >/dev/null 2>" + logPath;
+    const int status = std::system(cmd.c_str());
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.log = readFile(logPath);
+    expectNoMissingReports(result.log);
     return result;
 }
 
@@ -344,18 +369,32 @@ VexaButton* Game::findButton(int id) const {
     return found;
 }
 
-bool Game::tapButton(int id) {
+bool Game::frontShows(const std::string& text) const {
+    bool found = false;
+    collectNodes(
+        front(),
+        [&](engine::Node* n) {
+            if (auto* label = dynamic_cast<engine::LabelBMFont*>(n)) found = found || label->getString() == text;
+        },
+        true);
+    return found;
+}
+
+engine::Vec2 Game::buttonFraction(int id) const {
     VexaButton* button = findButton(id);
-    if (!button) {
+    if (!button) return {-1.f, -1.f};
+    const engine::Vec2 world = button->convertToWorldSpace(engine::Vec2(0.f, 0.f));
+    const engine::Size win = engine::Director::getInstance().getWinSize();
+    return {world.x / win.width, 1.f - world.y / win.height};
+}
+
+bool Game::tapButton(int id) {
+    if (!findButton(id)) {
         ADD_FAILURE() << "no visible button " << id << " on the front screen: " << describeFront();
         return false;
     }
-    const engine::Vec2 world = button->convertToWorldSpace(engine::Vec2(0.f, 0.f));
-    const engine::Size win = engine::Director::getInstance().getWinSize();
-    engine::Director::getInstance().handleTouchBegin(kTapTouchId, world.x, win.height - world.y);
-    frames(1);
-    engine::Director::getInstance().handleTouchEnd(kTapTouchId, world.x, win.height - world.y);
-    frames(1);
+    const engine::Vec2 at = buttonFraction(id);
+    tapAt(at.x, at.y);
     return true;
 }
 
@@ -425,11 +464,15 @@ bool Game::screenshot(const std::string& path) {
 }
 
 std::string Game::musicPlaying() const {
-    return mHost.audio->music;
+    return mHost.audio->isBackgroundMusicPlaying() ? mHost.audio->music : std::string();
 }
 
 const std::vector<std::string>& Game::soundsPlayed() const {
     return mHost.audio->played;
+}
+
+void Game::note(const std::string& name, const std::string& value) {
+    std::ofstream(mNotesPath, std::ios::app) << name << "=" << value << "\n";
 }
 
 bool Game::logged(const std::string& part) const {

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,6 +43,8 @@ struct LaunchResult {
     std::string log;    // every log line, each starting with its frame: "[12] ..."
     // The game asked to end (the exit dialog's yes) before the launch's script ran out.
     bool gameEnded = false;
+    // What the launch handed back with Game::note (a launch is another process).
+    std::map<std::string, std::string> notes;
 };
 
 class Game;
@@ -50,6 +53,11 @@ using Play = std::function<void(Game&)>;
 // Starts the game with 'dataDir' as its data directory, runs 'play' on it and ends the process
 // as the host does (the store flushed, the scene taken down). The exit code is the host's: 0.
 LaunchResult launchGame(const std::string& dataDir, const Play& play, const LaunchOptions& options = {});
+
+// The rallox2 binary itself, headless and drawing, on 'dataDir' with a script of timed inputs
+// (Hosts/Desktop/InputScript.h) and at most 'frames' frames. Its log is checked like a launch's.
+LaunchResult runBinary(const std::string& dataDir, const std::string& script, long frames,
+                       const std::string& extraArgs = "");
 
 // The game of one launch, as the test inside it sees and touches it.
 class Game {
@@ -112,6 +120,14 @@ public:
     std::string musicPlaying() const;
     const std::vector<std::string>& soundsPlayed() const;
 
+    // Whether a visible label of the front screen shows exactly this text.
+    bool frontShows(const std::string& text) const;
+    // The button's centre as fractions of the window (origin top-left), for scripts.
+    engine::Vec2 buttonFraction(int id) const;
+
+    // Hands a value back to the test that started the launch (LaunchResult::notes).
+    void note(const std::string& name, const std::string& value);
+
     bool logged(const std::string& part) const;
     const std::vector<std::string>& logLines() const { return mLog; }
 
@@ -120,6 +136,7 @@ public:
     std::vector<std::string> mLog;
     long mFrame = 0;
     GameApplication* mApp = nullptr;
+    std::string mNotesPath;
 
 private:
     engine::Vec2 windowPoint(float fx, float fy) const;
