@@ -96,9 +96,10 @@ class FailureForwarder : public ::testing::EmptyTestEventListener {
 public:
     explicit FailureForwarder(int fd) : mFd(fd) {}
     void OnTestPartResult(const ::testing::TestPartResult& result) override {
-        if (!result.failed()) return;
+        if (!result.failed() && !result.skipped()) return;
+        // A skip is passed on as line -1: the test that started the launch is skipped too.
         std::string record = std::string(result.file_name() ? result.file_name() : "") + "\n" +
-                             std::to_string(result.line_number()) + "\n" + result.message();
+                             std::to_string(result.skipped() ? -1 : result.line_number()) + "\n" + result.message();
         record.push_back('\0');
         const char* p = record.data();
         size_t left = record.size();
@@ -265,9 +266,13 @@ LaunchResult launchGame(const std::string& dataDir, const Play& play, const Laun
         const size_t a = record.find('\n');
         const size_t b = a == std::string::npos ? a : record.find('\n', a + 1);
         if (b == std::string::npos) continue;
-        anyFailure = true;
         const std::string file = record.substr(0, a);
         const int line = std::atoi(record.substr(a + 1, b - a - 1).c_str());
+        if (line == -1) {
+            GTEST_MESSAGE_AT_(file.c_str(), 0, record.substr(b + 1).c_str(), ::testing::TestPartResult::kSkip);
+            continue;
+        }
+        anyFailure = true;
         ADD_FAILURE_AT(file.c_str(), line) << record.substr(b + 1);
     }
     if (anyFailure) ADD_FAILURE() << "in a launch whose log ends:\n" << logTail(result.log, 30);
