@@ -5,6 +5,7 @@
 #include "DrivingBot.h"
 #include "LevelsDoneDialog.h"
 #include "PauseMenu.h"
+#include "VUU.h"
 
 using namespace e2e;
 
@@ -147,3 +148,34 @@ TEST(Run, FinishingTheLastLevelLeadsToTheLevelsDoneDialogAndOnToTheMenu) {
         EXPECT_NE(game.waitForFront<MainMenu>("the main menu"), nullptr);
     });
 }
+
+// Every language the game ships, on the narrow 4:3 window: the run, its pause menu and the
+// game-over screen find every text they show (the log checks), and the pause menu's title,
+// the longest text on it, stays inside its panel.
+class RunInEveryLanguage : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(RunInEveryLanguage, FindsItsTextsAndKeepsThePauseTitleInsideThePanel) {
+    TempDir dir;
+    LaunchOptions options;
+    options.width = 1024;
+    options.height = 768;
+    options.deviceLanguage = GetParam();
+    launchGame(
+        dir.path(),
+        [](Game& game) {
+            ASSERT_NE(firstRun(game), nullptr);
+            ASSERT_TRUE(game.tapButton(GameUI::PAUSE_BUTTON_ID));
+            PauseMenu* pause = game.waitForFront<PauseMenu>("the pause menu");
+            ASSERT_NE(pause, nullptr);
+            ASSERT_NE(pause->getTitleLabel(), nullptr);
+            // The panel is 0.8 of the window wide, and its rim takes 0.02 of that on either side.
+            EXPECT_LE(VUU::getWTotal(pause->getTitleLabel()), 0.76f * 1024) << pause->getTitleLabel()->getString();
+            ASSERT_TRUE(game.tapButton(PauseMenu::PLAY_BUTTON_ID));
+            ASSERT_TRUE(failRun(game));
+            EXPECT_NE(waitForGameOver(game), nullptr);
+        },
+        options);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, RunInEveryLanguage, ::testing::Values("en", "fr", "es", "it", "de", "pt", "fi"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
