@@ -22,6 +22,12 @@ struct Size {
     int width, height;
 };
 
+// The main menu's truck drives out for 5 s; its logo drops in the first second.
+constexpr int kMenuFrames = 60 * 5;
+// The menu's own picture, with the settling frames 65 in all: the logo is in, the truck on its
+// way out of its explosions.
+constexpr int kMenuPictureFrames = 20;
+
 // Screens reached from a main menu made afresh. To add one (the map, its grid pages, the shop,
 // the shop's dialogs, the coin exchange), give its name, how to open it from the menu and the
 // screen class that must be in front.
@@ -29,6 +35,7 @@ struct MenuShot {
     const char* name;
     std::function<void(Game&)> open;
     std::function<bool(Game&)> inFront;
+    int menuFrames = kMenuFrames;  // how long the menu runs before the screen is opened
 };
 
 template <class T>
@@ -42,7 +49,7 @@ std::function<void(Game&)> tap(int id) {
 
 const std::vector<MenuShot>& menuShots() {
     static const std::vector<MenuShot> shots = {
-        {"main-menu", [](Game&) {}, frontIs<MainMenu>()},
+        {"main-menu", [](Game&) {}, frontIs<MainMenu>(), kMenuPictureFrames},
         {"exit-dialog", [](Game& g) { g.back(); }, frontIs<ExitDialog>()},
         {"settings", tap(MainMenu::SETTINGS_BUTTON_ID), frontIs<Settings>()},
         {"info", tap(MainMenu::INFO_BUTTON_ID), frontIs<InfoScreen>()},
@@ -65,9 +72,6 @@ const std::vector<MenuShot>& menuShots() {
 
 // Frames after a screen opened before its picture: open animations done, counters counted.
 constexpr int kSettleFrames = 45;
-// The main menu's truck drives out for 5 s; its logo drops in the first second.
-constexpr int kMenuFrames = 60 * 5;
-
 std::string outputDir(const TempDir& fallback) {
     const char* dir = std::getenv("RALLOX2_SCREENS_DIR");
     return dir && *dir ? std::string(dir) : fallback.path();
@@ -161,7 +165,7 @@ TEST_P(Gallery, TheMenuAndEveryDialog) {
             for (const MenuShot& shot : menuShots()) {
                 SCOPED_TRACE(shot.name);
                 game.scene()->replaceTopmostVexaScreen(new MainMenu(), true);
-                game.frames(kMenuFrames);
+                game.frames(shot.menuFrames);
                 shot.open(game);
                 if (!game.runUntil([&] { return shot.inFront(game); }, 60)) {
                     ADD_FAILURE() << shot.name << " is not in front: " << game.describeFront();
