@@ -3,6 +3,7 @@
 // picture must be drawn at the window's size and show more than one flat colour.
 #include <cstdlib>
 #include <functional>
+#include <ostream>
 
 #include "E2eSupport.h"
 #include "ExitDialog.h"
@@ -21,6 +22,10 @@ namespace {
 struct Size {
     int width, height;
 };
+
+void PrintTo(const Size& s, std::ostream* os) {
+    *os << s.width << "x" << s.height;
+}
 
 // The main menu's truck drives out for 5 s; its logo drops in the first second.
 constexpr int kMenuFrames = 60 * 5;
