@@ -2,6 +2,7 @@
 
 #include "Actions.h"
 #include "Audio.h"
+#include "Director.h"
 #include "GameOverScreen.h"
 #include "GameUI.h"
 #include "GameWorld.h"
@@ -69,6 +70,11 @@ PauseMenu::PauseMenu(GameWorld* world) : mWorld(world) {
     // Just inside the panel's frame, whose top edge is at 0.9.
     mTitleLabel = VUU::addLabel(layer, title, {0.5f, 0.875f}, {0.5f, 1.f}, FONTSIZE::FONTSIZE_6, 1, false,
                                 engine::TextAlignment::Center);
+    // Size 6 is tall for a long title: on a 4:3 window, or in a language with longer words, it
+    // would run past the panel's edges. Shrunk to the panel then, keeping its shape.
+    const float titleRoom = TITLE_MAX_WIDTH * engine::Director::getInstance().getWinSize().width;
+    if (mTitleLabel && VUU::getWTotal(mTitleLabel) > titleRoom)
+        VUU::setSizeInPixelsWidth_KeepAspectRatio(mTitleLabel, titleRoom);
 
     mTipKey = tipKeyForRoll(RandomEngine::randomInt(TIP_ROLL_MIN, TIP_ROLL_MAX));
     mTipLabel = VUU::addLabelMultiLine(layer, Localization::getStr(mTipKey), {0.5f, 0.65f}, {0.5f, 0.5f},

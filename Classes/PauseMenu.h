@@ -19,6 +19,8 @@ public:
     // The tip is drawn from TIP_ROLL_MIN ... TIP_ROLL_MAX, both ends included.
     static constexpr int TIP_ROLL_MIN = 0;
     static constexpr int TIP_ROLL_MAX = 700;
+    // The title never gets wider than this share of the window (the panel is 0.8 wide).
+    static constexpr float TITLE_MAX_WIDTH = 0.76f;
 
     // Pauses the world at once; the world belongs to the HUD, which outlives this screen.
     explicit PauseMenu(GameWorld* world);
