@@ -50,10 +50,6 @@ void setAnswer(const std::string& key, const std::string& value) {
     callVoid(kRecorder, "setAnswer", "(Ljava/lang/String;Ljava/lang/String;)V", k.get(), v.get());
 }
 
-jclass desktopClass(const std::string& name) {
-    return jvmtest::desktopClass("com/vexaworks/adstest/DesktopSide", name);
-}
-
 void javaRewardedWatched() {
     callVoid(kCallers, "rewardedWatched", "()V");
 }

@@ -25,9 +25,6 @@ using namespace jvmtest;
 std::vector<std::string> takeRecorded();
 void setAnswer(const std::string& key, const std::string& value);
 
-// A class of the desktop Java side (dotted name), with the game's natives registered on it.
-jclass desktopClass(const std::string& name);
-
 // The natives the Java side calls, called from a Java thread of their own; what they deliver
 // arrives with the next frame.
 void javaRewardedWatched();

@@ -169,10 +169,6 @@ std::string callString(const char* classPath, const char* name, const char* sign
     return out;
 }
 
-jclass desktopClass(const std::string& name) {
-    return jvmtest::desktopClass("com/vexaworks/test/DesktopSide", name);
-}
-
 CapturedFd::CapturedFd(int fd) : mFd(fd) {
     char tmpl[] = "/tmp/rallox2-java-fd-XXXXXX";
     int file = ::mkstemp(tmpl);

@@ -42,9 +42,6 @@ std::string callString(const char* classPath, const char* name, const char* sign
 // The same on a class object (from any class loader).
 std::string callStringOn(jclass clazz, const char* name, const char* signature, ...);
 jobject callObjectOn(jclass clazz, const char* name, const char* signature, ...);
-// A class of the desktop Java side (dotted name), loaded once per process, with the game's natives
-// registered on it.
-jclass desktopClass(const std::string& name);
 
 // Everything written to a file descriptor between construction and finish().
 class CapturedFd {

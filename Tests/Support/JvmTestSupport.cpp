@@ -180,13 +180,13 @@ std::vector<std::string> takeRecorded(const char* recorderClassPath) {
     return out;
 }
 
-jclass desktopClass(const char* loaderClassPath, const std::string& name) {
+jclass desktopClass(const std::string& name) {
     static std::map<std::string, jclass> classes;
     auto it = classes.find(name);
     if (it != classes.end()) return it->second;
     JString dir(RALLOX2_JAVA_CLASSES_DIR);
     JString dotted(name);
-    jclass loader = findClass(loaderClassPath);
+    jclass loader = findClass("com/vexaworks/testsupport/DesktopSide");
     jmethodID load = findStatic(loader, "load", "(Ljava/lang/String;Ljava/lang/String;)Ljava/lang/Class;");
     if (!load) return nullptr;
     jobject local = env()->CallStaticObjectMethod(loader, load, dir.get(), dotted.get());

@@ -46,9 +46,9 @@ jboolean callBooleanOn(jclass clazz, const char* name, const char* signature, ..
 // The calls the Recorder of the stand-ins at recorderClassPath noted since the last take.
 std::vector<std::string> takeRecorded(const char* recorderClassPath);
 
-// A class of the desktop Java side (dotted name), loaded once per process through the stand-ins'
-// DesktopSide at loaderClassPath, with the game's natives registered on it.
-jclass desktopClass(const char* loaderClassPath, const std::string& name);
+// A class of the desktop Java side (dotted name), loaded once per process in a class loader of its
+// own (Support/java's DesktopSide), with the game's natives registered on it.
+jclass desktopClass(const std::string& name);
 
 // A local Java string / byte array for passing as an argument; deleted with the holder.
 struct JString {

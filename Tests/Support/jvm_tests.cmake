@@ -1,6 +1,7 @@
-# A test program that runs on a real JVM: the stand-in Java classes of <dir>/java are compiled into
-# build/java/<classes_name> (its location given to the program as <classes_define>), the desktop
-# Java side is loaded beside them, and the shared JVM support of Tests/Support is built in.
+# A test program that runs on a real JVM: the stand-in Java classes of <dir>/java and the shared
+# ones of Support/java are compiled into build/java/<classes_name> (its location given to the
+# program as <classes_define>), the desktop Java side is loaded beside them, and the shared JVM
+# support of Tests/Support is built in.
 # Without a JDK the program is left out of the build.
 function(rallox2_jvm_test_program target dir classes_name classes_define)
   if(NOT TARGET ${target})
@@ -12,7 +13,7 @@ function(rallox2_jvm_test_program target dir classes_name classes_define)
     set_target_properties(${target} PROPERTIES EXCLUDE_FROM_ALL ON)
     return()
   endif()
-  file(GLOB_RECURSE java CONFIGURE_DEPENDS ${dir}/java/*.java)
+  file(GLOB_RECURSE java CONFIGURE_DEPENDS ${dir}/java/*.java ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/java/*.java)
   set(classes_dir ${CMAKE_BINARY_DIR}/java/${classes_name})
   set(stamp ${CMAKE_BINARY_DIR}/java/${classes_name}.stamp)
   add_custom_command(OUTPUT ${stamp}
