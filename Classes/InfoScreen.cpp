@@ -3,44 +3,19 @@
 #include <tuple>
 
 #include "BuildVersion.h"
+#include "MenuDialogLook.h"
 #include "URLHelper.h"
 #include "VUU.h"
 #include "VexaButton.h"
 #include "localization/Localization.h"
-
-namespace {
-
-const char* const kFont = "fonts/rallox2font_white_zoririzo_lang.fnt";
-const char* const kButtonTexture = "ui/button1_whitespace.png";
-
-// Puts the dialog's own button texture in place while the content is built.
-class ButtonTextureScope {
-public:
-    ButtonTextureScope() : mPrevious(VUU::getDefaultButtonTexture()) { VUU::setDefaultButtonTexture(kButtonTexture); }
-    ~ButtonTextureScope() { VUU::setDefaultButtonTexture(mPrevious); }
-
-private:
-    std::string mPrevious;
-};
-
-}  // namespace
 
 InfoScreen::InfoScreen() = default;
 
 InfoScreen::~InfoScreen() = default;
 
 void InfoScreen::init_OverrideThis() {
-    ButtonTextureScope texture;
-    VUU::setDefaultFont(kFont);
-    setContentLayerPosAndSize({0.5f, 0.5f}, {0.9f, 0.9f});
-    engine::Node* layer = getContentLayer();
-
-    if (engine::Sprite* backdrop = VUU::addSprite_FillParent(this, "black.png", -1)) {
-        backdrop->setOpacity(150);
-        backdrop->setColor({50, 50, 50});
-    }
-    VUU::addSprite_FillParent(layer, "ui/background.png", 0);
-    VUU::setDefaultButtonTextColor({255, 255, 255});
+    MenuDialogLook::ButtonTextureScope texture;
+    engine::Node* layer = MenuDialogLook::setUp(this);
 
     VUU::addLabel(layer, Localization::getStr("credits"), {0.5f, 0.85f}, {0.5f, 1.f}, {0.5f, 0.13f}, 10, false,
                   engine::TextAlignment::Center);
@@ -58,8 +33,7 @@ void InfoScreen::init_OverrideThis() {
         // The texture has clear margins round its pill; the text stays on the pill.
         if (b) b->makeSureTextSizeDoesntGoOverButton(0.7f);
     }
-    VUU::addVexaButton(layer, "ui/x_button.png", nullptr, this, CLOSE_BUTTON_ID, {0.99f, 0.99f}, {0.7f, 0.7f},
-                       {0.15f, 0.15f}, 20, false);
+    MenuDialogLook::addCloseButton(this, CLOSE_BUTTON_ID, 20);
 }
 
 void InfoScreen::vexaButtonPressed_OverrideThis(int id) {

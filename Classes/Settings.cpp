@@ -3,40 +3,15 @@
 #include "BaseClassAndroid.h"
 #include "BuildVersion.h"
 #include "Log.h"
+#include "MenuDialogLook.h"
 #include "VUU.h"
 #include "VexaButton.h"
 #include "audio/Audio.h"
 #include "localization/Localization.h"
 
-namespace {
-
-const char* const kFont = "fonts/rallox2font_white_zoririzo_lang.fnt";
-const char* const kButtonTexture = "ui/button1_whitespace.png";
-
-// Puts the dialog's own button texture in place while the content is built.
-class ButtonTextureScope {
-public:
-    ButtonTextureScope() : mPrevious(VUU::getDefaultButtonTexture()) { VUU::setDefaultButtonTexture(kButtonTexture); }
-    ~ButtonTextureScope() { VUU::setDefaultButtonTexture(mPrevious); }
-
-private:
-    std::string mPrevious;
-};
-
-}  // namespace
-
 Settings::Settings() {
-    ButtonTextureScope texture;
-    VUU::setDefaultFont(kFont);
-    setContentLayerPosAndSize({0.5f, 0.5f}, {0.9f, 0.9f});
-    engine::Node* layer = getContentLayer();
-
-    if (engine::Sprite* backdrop = VUU::addSprite_FillParent(this, "black.png", -1)) {
-        backdrop->setOpacity(150);
-        backdrop->setColor({50, 50, 50});
-    }
-    VUU::addSprite_FillParent(layer, "ui/background.png", 0);
-    VUU::setDefaultButtonTextColor({255, 255, 255});
+    MenuDialogLook::ButtonTextureScope texture;
+    engine::Node* layer = MenuDialogLook::setUp(this);
 
     VUU::addLabel(layer, Localization::getStr("settingsscreen"), {0.45f, 0.8f}, {0.5f, 0.5f}, {0.45f, 0.13f}, 10,
                   false, engine::TextAlignment::Center);
@@ -69,8 +44,7 @@ Settings::Settings() {
                            FONTSIZE::FONTSIZE_0);
     // The texture has clear margins round its pill; the text stays on the pill.
     if (write) write->makeSureTextSizeDoesntGoOverButton(0.7f);
-    VUU::addVexaButton(layer, "ui/x_button.png", nullptr, this, CLOSE_BUTTON_ID, {0.99f, 0.99f}, {0.7f, 0.7f},
-                       {0.15f, 0.15f}, 0, false);
+    MenuDialogLook::addCloseButton(this, CLOSE_BUTTON_ID, 0);
 }
 
 Settings::~Settings() = default;

@@ -32,6 +32,37 @@ b2Vec2 designToMetres(const engine::Vec2& d) {
     return {d.x / kDesignUnitsPerMetre, d.y / kDesignUnitsPerMetre};
 }
 
+// A joint definition of the given kind between two bodies, anchored at the given world points.
+template <class Def>
+Def jointBetween(b2Body* ba, b2Body* bb, const b2Vec2& worldA, const b2Vec2& worldB, bool collideConnected) {
+    Def jd;
+    jd.bodyA = ba;
+    jd.bodyB = bb;
+    jd.localAnchorA = ba->GetLocalPoint(worldA);
+    jd.localAnchorB = bb->GetLocalPoint(worldB);
+    jd.collideConnected = collideConnected;
+    return jd;
+}
+
+LoadedSprite* itemOf(const std::pair<const unsigned long long, LoadedSprite*>& entry) {
+    return entry.second;
+}
+template <class T>
+T* itemOf(const engine::RefPtr<T>& ref) {
+    return ref.get();
+}
+
+// The items of a collection, in its order, that are not waiting for removal and pass keep.
+template <class Item, class Collection, class Keep>
+std::vector<Item*> liveItems(const Collection& items, Keep keep) {
+    std::vector<Item*> out;
+    for (const auto& entry : items) {
+        Item* item = itemOf(entry);
+        if (!item->isRemovalPending() && keep(item)) out.push_back(item);
+    }
+    return out;
+}
+
 }  // namespace
 
 // Hears about joints Box2D destroys along with a body that someone else destroyed.
@@ -295,26 +326,16 @@ void LevelLoader::makeJoint(const LevelJoint& def) {
     b2Joint* joint = nullptr;
     switch (def.type) {
         case JointType::Weld: {
-            b2WeldJointDef jd;
-            jd.bodyA = ba;
-            jd.bodyB = bb;
-            jd.localAnchorA = ba->GetLocalPoint(worldA);
-            jd.localAnchorB = bb->GetLocalPoint(worldB);
+            auto jd = jointBetween<b2WeldJointDef>(ba, bb, worldA, worldB, def.collideConnected);
             jd.referenceAngle = referenceAngle;
-            jd.collideConnected = def.collideConnected;
             if (def.frequency > 0.f)
                 b2AngularStiffness(jd.stiffness, jd.damping, def.frequency, def.dampingRatio, ba, bb);
             joint = mWorld->CreateJoint(&jd);
             break;
         }
         case JointType::Revolute: {
-            b2RevoluteJointDef jd;
-            jd.bodyA = ba;
-            jd.bodyB = bb;
-            jd.localAnchorA = ba->GetLocalPoint(worldA);
-            jd.localAnchorB = bb->GetLocalPoint(worldB);
+            auto jd = jointBetween<b2RevoluteJointDef>(ba, bb, worldA, worldB, def.collideConnected);
             jd.referenceAngle = referenceAngle;
-            jd.collideConnected = def.collideConnected;
             jd.enableLimit = def.enableLimit;
             jd.lowerAngle = engine::degToRad(def.lower);
             jd.upperAngle = engine::degToRad(def.upper);
@@ -325,14 +346,9 @@ void LevelLoader::makeJoint(const LevelJoint& def) {
             break;
         }
         case JointType::Prismatic: {
-            b2PrismaticJointDef jd;
-            jd.bodyA = ba;
-            jd.bodyB = bb;
-            jd.localAnchorA = ba->GetLocalPoint(worldA);
-            jd.localAnchorB = bb->GetLocalPoint(worldB);
+            auto jd = jointBetween<b2PrismaticJointDef>(ba, bb, worldA, worldB, def.collideConnected);
             jd.localAxisA = ba->GetLocalVector(axis);
             jd.referenceAngle = referenceAngle;
-            jd.collideConnected = def.collideConnected;
             jd.enableLimit = def.enableLimit;
             jd.lowerTranslation = def.lower / kDesignUnitsPerMetre;
             jd.upperTranslation = def.upper / kDesignUnitsPerMetre;
@@ -343,13 +359,8 @@ void LevelLoader::makeJoint(const LevelJoint& def) {
             break;
         }
         case JointType::Wheel: {
-            b2WheelJointDef jd;
-            jd.bodyA = ba;
-            jd.bodyB = bb;
-            jd.localAnchorA = ba->GetLocalPoint(worldA);
-            jd.localAnchorB = bb->GetLocalPoint(worldB);
+            auto jd = jointBetween<b2WheelJointDef>(ba, bb, worldA, worldB, def.collideConnected);
             jd.localAxisA = ba->GetLocalVector(axis);
-            jd.collideConnected = def.collideConnected;
             jd.enableLimit = def.enableLimit;
             jd.lowerTranslation = def.lower / kDesignUnitsPerMetre;
             jd.upperTranslation = def.upper / kDesignUnitsPerMetre;
@@ -362,12 +373,7 @@ void LevelLoader::makeJoint(const LevelJoint& def) {
             break;
         }
         case JointType::Distance: {
-            b2DistanceJointDef jd;
-            jd.bodyA = ba;
-            jd.bodyB = bb;
-            jd.localAnchorA = ba->GetLocalPoint(worldA);
-            jd.localAnchorB = bb->GetLocalPoint(worldB);
-            jd.collideConnected = def.collideConnected;
+            auto jd = jointBetween<b2DistanceJointDef>(ba, bb, worldA, worldB, def.collideConnected);
             float length = def.length >= 0.f ? def.length / kDesignUnitsPerMetre : b2Distance(worldA, worldB);
             jd.length = std::max(length, b2_linearSlop);
             // A rod unless it has a spring; limits given in the level hold either way.
@@ -465,24 +471,15 @@ LoadedSprite* LevelLoader::spriteWithUniqueName(const std::string& uniqueName) c
 }
 
 std::vector<LoadedSprite*> LevelLoader::spritesWithTag(int tag) const {
-    std::vector<LoadedSprite*> out;
-    for (const auto& entry : mSprites)
-        if (entry.second->getTag() == tag && !entry.second->mRemovalPending) out.push_back(entry.second);
-    return out;
+    return liveItems<LoadedSprite>(mSprites, [&](const LoadedSprite* s) { return s->getTag() == tag; });
 }
 
 std::vector<LoadedSprite*> LevelLoader::spritesInLayer(const std::string& layerName) const {
-    std::vector<LoadedSprite*> out;
-    for (const auto& entry : mSprites)
-        if (entry.second->mLayerName == layerName && !entry.second->mRemovalPending) out.push_back(entry.second);
-    return out;
+    return liveItems<LoadedSprite>(mSprites, [&](const LoadedSprite* s) { return s->mLayerName == layerName; });
 }
 
 std::vector<LoadedSprite*> LevelLoader::allSprites() const {
-    std::vector<LoadedSprite*> out;
-    for (const auto& entry : mSprites)
-        if (!entry.second->mRemovalPending) out.push_back(entry.second);
-    return out;
+    return liveItems<LoadedSprite>(mSprites, [](const LoadedSprite*) { return true; });
 }
 
 LoadedSprite* LevelLoader::spriteForBody(const b2Body* body) const {
@@ -566,17 +563,11 @@ LoadedJoint* LevelLoader::jointWithUniqueName(const std::string& uniqueName) con
 }
 
 std::vector<LoadedJoint*> LevelLoader::jointsWithTag(int tag) const {
-    std::vector<LoadedJoint*> out;
-    for (const auto& j : mJoints)
-        if (j->mTag == tag && !j->mRemovalPending) out.push_back(j.get());
-    return out;
+    return liveItems<LoadedJoint>(mJoints, [&](const LoadedJoint* j) { return j->mTag == tag; });
 }
 
 std::vector<LoadedJoint*> LevelLoader::allJoints() const {
-    std::vector<LoadedJoint*> out;
-    for (const auto& j : mJoints)
-        if (!j->mRemovalPending) out.push_back(j.get());
-    return out;
+    return liveItems<LoadedJoint>(mJoints, [](const LoadedJoint*) { return true; });
 }
 
 void LevelLoader::removeJoint(LoadedJoint* joint) {

@@ -4,17 +4,13 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdarg>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <map>
 
 #include "Director.h"
 #include "Files.h"
 #include "GameAdsListener.h"
-#include "JavaNativeExports.h"
 #include "KeyValueStore.h"
 #include "LabelBMFont.h"
 #include "Log.h"
@@ -27,220 +23,31 @@
 #include "vexaadsorig/VexaAds.h"
 #include "vexaadsorig/VexaAds2Interface.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-// The leak checker stops every thread at exit and cannot cope with the JVM's.
-extern "C" const char* __asan_default_options() {
-    return "detect_leaks=0";
-}
-#endif
-
 namespace adstest {
 namespace {
 constexpr const char* kRecorder = "com/vexaworks/adstest/Recorder";
 constexpr const char* kCallers = "com/vexaworks/adstest/Callers";
 
-struct State {
-    JavaVmHost host;
-    std::string root;
-};
-
-State& state() {
-    static State* s = new State();  // outlives the environment's TearDown, which stops the VM
-    return *s;
-}
-
-class JvmEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        State& s = state();
-        char tmpl[] = "/tmp/rallox2-ads-tests-XXXXXX";
-        const char* dir = ::mkdtemp(tmpl);
-        ASSERT_NE(dir, nullptr);
-        s.root = dir;
-        ::mkdir((s.root + "/assets").c_str(), 0755);
-        ::mkdir((s.root + "/java-data").c_str(), 0755);
-        engine::FileUtils::getInstance().setAssetRoot(RALLOX2_RESOURCES_DIR);
-        JniHelper::setMainThread();
-        if (!vmWanted()) return;
-        JavaVmOptions o;
-        o.classPath = RALLOX2_ADS_TEST_CLASSES_DIR;
-        o.assetRoot = s.root + "/assets";
-        o.dataDir = s.root + "/java-data";
-        o.version = "ads-test";
-        o.openLinks = false;
-        o.extraOptions = {"-Xcheck:jni"};
-        ASSERT_TRUE(s.host.start(o)) << "the test JVM did not start";
-    }
-    void TearDown() override {
-        state().host.stop();
-        std::error_code ignored;
-        std::filesystem::remove_all(state().root, ignored);
-    }
-};
-
-const bool gRegistered = [] {
-    ::testing::AddGlobalTestEnvironment(new JvmEnvironment());
-    return true;
-}();
-
-jclass findClass(const char* classPath) {
-    JNIEnv* e = env();
-    if (!e) {
-        ADD_FAILURE() << "no JVM for " << classPath;
-        return nullptr;
-    }
-    jclass c = e->FindClass(classPath);
-    if (!c) {
-        e->ExceptionClear();
-        ADD_FAILURE() << "no class " << classPath;
-    }
-    return c;
-}
-
-jmethodID findStatic(jclass clazz, const char* name, const char* signature) {
-    if (!clazz) return nullptr;
-    jmethodID m = env()->GetStaticMethodID(clazz, name, signature);
-    if (!m) {
-        env()->ExceptionClear();
-        ADD_FAILURE() << "no method " << name << signature;
-    }
-    return m;
-}
-
-void failOnException(const char* name) {
-    if (env()->ExceptionCheck()) {
-        env()->ExceptionDescribe();
-        env()->ExceptionClear();
-        ADD_FAILURE() << name << " threw";
-    }
-}
-
-std::string takeString(jstring s) {
-    if (!s) return "<null>";
-    std::string out = JniHelper::toUtf8(env(), s);
-    env()->DeleteLocalRef(s);
-    return out;
-}
+const bool gRegistered = jvmtest::addJvmEnvironment("/tmp/rallox2-ads-tests-XXXXXX", [](const std::string& root,
+                                                                                       JavaVmOptions& o) {
+    ::mkdir((root + "/assets").c_str(), 0755);
+    ::mkdir((root + "/java-data").c_str(), 0755);
+    o.classPath = RALLOX2_ADS_TEST_CLASSES_DIR;
+    o.assetRoot = root + "/assets";
+    o.dataDir = root + "/java-data";
+    o.version = "ads-test";
+    o.openLinks = false;
+    o.extraOptions = {"-Xcheck:jni"};
+});
 }  // namespace
 
-JavaVmHost& vmHost() {
-    return state().host;
-}
-
-bool vmWanted() {
-    const char* v = std::getenv("RALLOX2_TEST_WITHOUT_JVM");
-    return !(v && *v && std::string(v) != "0");
-}
-
-JNIEnv* env() {
-    return vmHost().isRunning() ? JniHelper::getEnv() : nullptr;
-}
-
 std::vector<std::string> takeRecorded() {
-    std::vector<std::string> out;
-    jclass c = findClass(kRecorder);
-    jmethodID m = findStatic(c, "take", "()[Ljava/lang/String;");
-    if (!m) return out;
-    auto array = static_cast<jobjectArray>(env()->CallStaticObjectMethod(c, m));
-    failOnException("Recorder.take");
-    const jsize n = array ? env()->GetArrayLength(array) : 0;
-    for (jsize i = 0; i < n; ++i)
-        out.push_back(takeString(static_cast<jstring>(env()->GetObjectArrayElement(array, i))));
-    env()->DeleteLocalRef(array);
-    env()->DeleteLocalRef(c);
-    return out;
+    return jvmtest::takeRecorded(kRecorder);
 }
 
 void setAnswer(const std::string& key, const std::string& value) {
     JString k(key), v(value);
     callVoid(kRecorder, "setAnswer", "(Ljava/lang/String;Ljava/lang/String;)V", k.get(), v.get());
-}
-
-void callVoidOn(jclass clazz, const char* name, const char* signature, ...) {
-    jmethodID m = findStatic(clazz, name, signature);
-    if (!m) return;
-    va_list args;
-    va_start(args, signature);
-    env()->CallStaticVoidMethodV(clazz, m, args);
-    va_end(args);
-    failOnException(name);
-}
-
-jboolean callBooleanOn(jclass clazz, const char* name, const char* signature, ...) {
-    jmethodID m = findStatic(clazz, name, signature);
-    if (!m) return JNI_FALSE;
-    va_list args;
-    va_start(args, signature);
-    jboolean r = env()->CallStaticBooleanMethodV(clazz, m, args);
-    va_end(args);
-    failOnException(name);
-    return r;
-}
-
-jint callIntOn(jclass clazz, const char* name, const char* signature, ...) {
-    jmethodID m = findStatic(clazz, name, signature);
-    if (!m) return -1;
-    va_list args;
-    va_start(args, signature);
-    jint r = env()->CallStaticIntMethodV(clazz, m, args);
-    va_end(args);
-    failOnException(name);
-    return r;
-}
-
-void callVoid(const char* classPath, const char* name, const char* signature, ...) {
-    jclass c = findClass(classPath);
-    jmethodID m = findStatic(c, name, signature);
-    if (m) {
-        va_list args;
-        va_start(args, signature);
-        env()->CallStaticVoidMethodV(c, m, args);
-        va_end(args);
-        failOnException(name);
-    }
-    if (c) env()->DeleteLocalRef(c);
-}
-
-jclass desktopClass(const std::string& name) {
-    static std::map<std::string, jclass> classes;
-    auto it = classes.find(name);
-    if (it != classes.end()) return it->second;
-    JString dir(RALLOX2_JAVA_CLASSES_DIR);
-    JString dotted(name);
-    jclass loader = findClass("com/vexaworks/adstest/DesktopSide");
-    jmethodID load = findStatic(loader, "load", "(Ljava/lang/String;Ljava/lang/String;)Ljava/lang/Class;");
-    if (!load) return nullptr;
-    jobject local = env()->CallStaticObjectMethod(loader, load, dir.get(), dotted.get());
-    failOnException("DesktopSide.load");
-    env()->DeleteLocalRef(loader);
-    if (!local) {
-        ADD_FAILURE() << "desktop class " << name << " did not load";
-        return nullptr;
-    }
-    auto clazz = static_cast<jclass>(env()->NewGlobalRef(local));
-    env()->DeleteLocalRef(local);
-    std::string path = name;
-    std::replace(path.begin(), path.end(), '.', '/');
-    const auto& withNatives = JavaNativeExports::classPaths();
-    if (std::find(withNatives.begin(), withNatives.end(), path) != withNatives.end()) {
-        EXPECT_TRUE(JavaNativeExports::registerNatives(env(), path, clazz)) << path;
-    }
-    classes[name] = clazz;
-    return clazz;
-}
-
-JString::JString(const std::string& text) : ref(JniHelper::newString(env(), text)) {}
-JString::~JString() {
-    if (ref && env()) env()->DeleteLocalRef(ref);
-}
-
-JBytes::JBytes(const std::vector<uint8_t>& bytes) : ref(nullptr) {
-    if (!env()) return;
-    ref = env()->NewByteArray(static_cast<jsize>(bytes.size()));
-    env()->SetByteArrayRegion(ref, 0, static_cast<jsize>(bytes.size()), reinterpret_cast<const jbyte*>(bytes.data()));
-}
-JBytes::~JBytes() {
-    if (ref && env()) env()->DeleteLocalRef(ref);
 }
 
 void javaRewardedWatched() {

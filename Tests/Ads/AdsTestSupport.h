@@ -12,43 +12,18 @@
 #include <vector>
 
 #include "Image.h"
-#include "JavaVmHost.h"
-#include "JniHelper.h"
+#include "Support/JvmTestSupport.h"
 #include "ui/VexaScene.h"
 #include "ui/VexaScreenBase.h"
 
 namespace adstest {
 
-JavaVmHost& vmHost();
-bool vmWanted();
-JNIEnv* env();
+// The VM, lookups, calls and Java values of the shared JVM support.
+using namespace jvmtest;
 
 // The stand-ins' Recorder: the calls since the last take, and the answers they give.
 std::vector<std::string> takeRecorded();
 void setAnswer(const std::string& key, const std::string& value);
-
-// Static calls into the stand-ins (by class path) or a desktop class; a missing class or method
-// fails the test.
-void callVoid(const char* classPath, const char* name, const char* signature, ...);
-void callVoidOn(jclass clazz, const char* name, const char* signature, ...);
-jboolean callBooleanOn(jclass clazz, const char* name, const char* signature, ...);
-jint callIntOn(jclass clazz, const char* name, const char* signature, ...);
-// A class of the desktop Java side (dotted name), with the game's natives registered on it.
-jclass desktopClass(const std::string& name);
-
-// Local Java values for arguments; deleted with the holder.
-struct JString {
-    explicit JString(const std::string& text);
-    ~JString();
-    jstring get() const { return ref; }
-    jstring ref;
-};
-struct JBytes {
-    explicit JBytes(const std::vector<uint8_t>& bytes);
-    ~JBytes();
-    jbyteArray get() const { return ref; }
-    jbyteArray ref;
-};
 
 // The natives the Java side calls, called from a Java thread of their own; what they deliver
 // arrives with the next frame.
@@ -111,9 +86,3 @@ protected:
 std::vector<std::string> labelTexts(engine::Node* parent);
 
 }  // namespace adstest
-
-#define NEED_VM()                                                                                     \
-    do {                                                                                              \
-        if (!::adstest::vmWanted()) GTEST_SKIP() << "this run has no JVM (RALLOX2_TEST_WITHOUT_JVM)"; \
-        ASSERT_TRUE(::adstest::vmHost().isRunning()) << "the test JVM is not running";                \
-    } while (0)

@@ -3,9 +3,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <map>
-
 #include "HTMLHelper.h"
 #include "InputHelper.h"
 #include "JavaNativeExports.h"
@@ -15,38 +12,6 @@
 using namespace javatest;
 
 namespace {
-
-// The desktop class of that name, loaded once per process.
-jclass desktopClass(const std::string& name) {
-    static std::map<std::string, jclass> classes;
-    auto it = classes.find(name);
-    if (it != classes.end()) return it->second;
-    JString dir(RALLOX2_JAVA_CLASSES_DIR);
-    JString dotted(name);
-    jclass loader = env()->FindClass("com/vexaworks/test/DesktopSide");
-    jmethodID load =
-        env()->GetStaticMethodID(loader, "load", "(Ljava/lang/String;Ljava/lang/String;)Ljava/lang/Class;");
-    jobject local = env()->CallStaticObjectMethod(loader, load, dir.get(), dotted.get());
-    if (env()->ExceptionCheck()) {
-        env()->ExceptionDescribe();
-        env()->ExceptionClear();
-    }
-    env()->DeleteLocalRef(loader);
-    if (!local) {
-        ADD_FAILURE() << "desktop class " << name << " did not load";
-        return nullptr;
-    }
-    auto clazz = static_cast<jclass>(env()->NewGlobalRef(local));
-    env()->DeleteLocalRef(local);
-    std::string path = name;
-    std::replace(path.begin(), path.end(), '.', '/');
-    const auto& withNatives = JavaNativeExports::classPaths();
-    if (std::find(withNatives.begin(), withNatives.end(), path) != withNatives.end()) {
-        EXPECT_TRUE(JavaNativeExports::registerNatives(env(), path, clazz)) << path;
-    }
-    classes[name] = clazz;
-    return clazz;
-}
 
 jclass common() {
     return desktopClass("com.vexaworks.common.Common");

@@ -18,130 +18,49 @@
 #include "KeyValueStore.h"
 #include "ui/VexaScene.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-// The leak checker stops every thread at exit to scan them, and cannot cope with the JVM's;
-// leaks are checked by the test programs that run no VM.
-extern "C" const char* __asan_default_options() {
-    return "detect_leaks=0";
-}
-#endif
-
 namespace javatest {
 namespace {
-struct State {
-    JavaVmHost host;
-    std::string root, assets, data, opener, openerLog;
+// Where the VM was told its assets, data and link opener are.
+struct Paths {
+    std::string assets, data, opener, openerLog;
 };
 
-State& state() {
-    static State* s = new State();  // lives past the environment's TearDown, which stops the VM
-    return *s;
+Paths& paths() {
+    static Paths p;
+    return p;
 }
 
-class JvmEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        State& s = state();
-        char tmpl[] = "/tmp/rallox2-java-tests-XXXXXX";
-        const char* dir = ::mkdtemp(tmpl);
-        ASSERT_NE(dir, nullptr);
-        s.root = dir;
-        s.assets = s.root + "/assets";
-        s.data = s.root + "/data";
-        s.opener = s.root + "/opener.sh";
-        s.openerLog = s.root + "/opener.log";
-        ::mkdir(s.assets.c_str(), 0755);
-        ::mkdir(s.data.c_str(), 0755);
-        // Stands in for xdg-open: writes each argument on a line of its own, then "--".
-        writeFile(s.opener, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done >> '" + s.openerLog +
-                                "'\necho -- >> '" + s.openerLog + "'\n");
-        ::chmod(s.opener.c_str(), 0755);
-        engine::FileUtils::getInstance().setAssetRoot(RALLOX2_RESOURCES_DIR);
-        engine::KeyValueStore::setShared(engine::createMemoryStore());
-        JniHelper::setMainThread();
-        if (!vmWanted()) return;
-        JavaVmOptions o;
-        o.classPath = RALLOX2_JAVA_TEST_CLASSES_DIR;
-        o.assetRoot = s.assets;
-        o.dataDir = s.data;
-        o.version = "test-version";
-        o.openLinks = true;
-        o.extraOptions = {"-Xcheck:jni", "-Drallox2.opener=" + s.opener};
-        ASSERT_TRUE(s.host.start(o)) << "the test JVM did not start";
-    }
-    void TearDown() override {
-        state().host.stop();
-        std::error_code ignored;
-        std::filesystem::remove_all(state().root, ignored);
-    }
-};
-
-const bool gRegistered = [] {
-    ::testing::AddGlobalTestEnvironment(new JvmEnvironment());
-    return true;
-}();
-
-jclass findClass(const char* classPath) {
-    JNIEnv* e = env();
-    if (!e) {
-        ADD_FAILURE() << "no JVM for " << classPath;
-        return nullptr;
-    }
-    jclass c = e->FindClass(classPath);
-    if (!c) {
-        e->ExceptionClear();
-        ADD_FAILURE() << "no class " << classPath;
-    }
-    return c;
-}
-
-jmethodID findStatic(jclass clazz, const char* name, const char* signature) {
-    if (!clazz) return nullptr;
-    jmethodID m = env()->GetStaticMethodID(clazz, name, signature);
-    if (!m) {
-        env()->ExceptionClear();
-        ADD_FAILURE() << "no method " << name << signature;
-    }
-    return m;
-}
-
-void failOnException(const char* name) {
-    if (env()->ExceptionCheck()) {
-        env()->ExceptionDescribe();
-        env()->ExceptionClear();
-        ADD_FAILURE() << name << " threw";
-    }
-}
-
-std::string takeString(jstring s) {
-    if (!s) return "<null>";
-    std::string out = JniHelper::toUtf8(env(), s);
-    env()->DeleteLocalRef(s);
-    return out;
-}
+const bool gRegistered = jvmtest::addJvmEnvironment("/tmp/rallox2-java-tests-XXXXXX", [](const std::string& root,
+                                                                                        JavaVmOptions& o) {
+    Paths& p = paths();
+    p.assets = root + "/assets";
+    p.data = root + "/data";
+    p.opener = root + "/opener.sh";
+    p.openerLog = root + "/opener.log";
+    ::mkdir(p.assets.c_str(), 0755);
+    ::mkdir(p.data.c_str(), 0755);
+    // Stands in for xdg-open: writes each argument on a line of its own, then "--".
+    writeFile(p.opener, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done >> '" + p.openerLog +
+                            "'\necho -- >> '" + p.openerLog + "'\n");
+    ::chmod(p.opener.c_str(), 0755);
+    engine::KeyValueStore::setShared(engine::createMemoryStore());
+    o.classPath = RALLOX2_JAVA_TEST_CLASSES_DIR;
+    o.assetRoot = p.assets;
+    o.dataDir = p.data;
+    o.version = "test-version";
+    o.openLinks = true;
+    o.extraOptions = {"-Xcheck:jni", "-Drallox2.opener=" + p.opener};
+});
 }  // namespace
 
-JavaVmHost& vmHost() {
-    return state().host;
-}
-
-bool vmWanted() {
-    const char* v = std::getenv("RALLOX2_TEST_WITHOUT_JVM");
-    return !(v && *v && std::string(v) != "0");
-}
-
-JNIEnv* env() {
-    return vmHost().isRunning() ? JniHelper::getEnv() : nullptr;
-}
-
 const std::string& assetRoot() {
-    return state().assets;
+    return paths().assets;
 }
 const std::string& dataDir() {
-    return state().data;
+    return paths().data;
 }
 const std::string& openerLog() {
-    return state().openerLog;
+    return paths().openerLog;
 }
 
 std::string readFile(const std::string& path) {
@@ -156,18 +75,7 @@ void writeFile(const std::string& path, const std::string& text) {
 }
 
 std::vector<std::string> takeRecorded() {
-    std::vector<std::string> out;
-    jclass c = findClass("com/vexaworks/test/Recorder");
-    jmethodID m = findStatic(c, "take", "()[Ljava/lang/String;");
-    if (!m) return out;
-    auto array = static_cast<jobjectArray>(env()->CallStaticObjectMethod(c, m));
-    failOnException("Recorder.take");
-    const jsize n = array ? env()->GetArrayLength(array) : 0;
-    for (jsize i = 0; i < n; ++i)
-        out.push_back(takeString(static_cast<jstring>(env()->GetObjectArrayElement(array, i))));
-    env()->DeleteLocalRef(array);
-    env()->DeleteLocalRef(c);
-    return out;
+    return jvmtest::takeRecorded("com/vexaworks/test/Recorder");
 }
 
 void resetRecorder() {
@@ -208,26 +116,6 @@ void setAnswer(const std::string& key, const char* value) {
     va_end(args);                                                  \
     failOnException(name);
 
-void callVoidOn(jclass clazz, const char* name, const char* signature, ...) {
-    jmethodID m = findStatic(clazz, name, signature);
-    if (!m) return;
-    va_list args;
-    va_start(args, signature);
-    env()->CallStaticVoidMethodV(clazz, m, args);
-    va_end(args);
-    failOnException(name);
-}
-
-jint callIntOn(jclass clazz, const char* name, const char* signature, ...) {
-    JAVATEST_CALL(Int, jint, clazz, name, signature, -1)
-    return r;
-}
-
-jboolean callBooleanOn(jclass clazz, const char* name, const char* signature, ...) {
-    JAVATEST_CALL(Boolean, jboolean, clazz, name, signature, JNI_FALSE)
-    return r;
-}
-
 std::string callStringOn(jclass clazz, const char* name, const char* signature, ...) {
     JAVATEST_CALL(Object, jobject, clazz, name, signature, "<no method>")
     return takeString(static_cast<jstring>(r));
@@ -236,19 +124,6 @@ std::string callStringOn(jclass clazz, const char* name, const char* signature, 
 jobject callObjectOn(jclass clazz, const char* name, const char* signature, ...) {
     JAVATEST_CALL(Object, jobject, clazz, name, signature, nullptr)
     return r;
-}
-
-void callVoid(const char* classPath, const char* name, const char* signature, ...) {
-    jclass c = findClass(classPath);
-    jmethodID m = findStatic(c, name, signature);
-    if (m) {
-        va_list args;
-        va_start(args, signature);
-        env()->CallStaticVoidMethodV(c, m, args);
-        va_end(args);
-        failOnException(name);
-    }
-    if (c) env()->DeleteLocalRef(c);
 }
 
 jint callInt(const char* classPath, const char* name, const char* signature, ...) {
@@ -292,20 +167,6 @@ std::string callString(const char* classPath, const char* name, const char* sign
     }
     if (c) env()->DeleteLocalRef(c);
     return out;
-}
-
-JString::JString(const std::string& text) : ref(JniHelper::newString(env(), text)) {}
-JString::~JString() {
-    if (ref && env()) env()->DeleteLocalRef(ref);
-}
-
-JBytes::JBytes(const std::vector<uint8_t>& bytes) : ref(nullptr) {
-    if (!env()) return;
-    ref = env()->NewByteArray(static_cast<jsize>(bytes.size()));
-    env()->SetByteArrayRegion(ref, 0, static_cast<jsize>(bytes.size()), reinterpret_cast<const jbyte*>(bytes.data()));
-}
-JBytes::~JBytes() {
-    if (ref && env()) env()->DeleteLocalRef(ref);
 }
 
 CapturedFd::CapturedFd(int fd) : mFd(fd) {

@@ -10,16 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "JavaVmHost.h"
-#include "JniHelper.h"
 #include "Log.h"
+#include "Support/JvmTestSupport.h"
 
 namespace javatest {
 
-// The process's VM host; isRunning() is false without a VM.
-JavaVmHost& vmHost();
-bool vmWanted();
-JNIEnv* env();
+// The VM, lookups, calls and Java values of the shared JVM support.
+using namespace jvmtest;
 
 // Temporary directories the VM was told about.
 const std::string& assetRoot();  // -Drallox2.assetRoot
@@ -38,31 +35,13 @@ std::string lastRecorded();
 void setAnswer(const std::string& key, const char* value);
 
 // Static calls into Java by class path; a missing class or method fails the test.
-void callVoid(const char* classPath, const char* name, const char* signature, ...);
 jint callInt(const char* classPath, const char* name, const char* signature, ...);
 jboolean callBoolean(const char* classPath, const char* name, const char* signature, ...);
 // The answer as UTF-8; "<null>" for null.
 std::string callString(const char* classPath, const char* name, const char* signature, ...);
 // The same on a class object (from any class loader).
-void callVoidOn(jclass clazz, const char* name, const char* signature, ...);
-jint callIntOn(jclass clazz, const char* name, const char* signature, ...);
-jboolean callBooleanOn(jclass clazz, const char* name, const char* signature, ...);
 std::string callStringOn(jclass clazz, const char* name, const char* signature, ...);
 jobject callObjectOn(jclass clazz, const char* name, const char* signature, ...);
-
-// A local Java string / byte array for passing as an argument; deleted with the holder.
-struct JString {
-    explicit JString(const std::string& text);
-    ~JString();
-    jstring get() const { return ref; }
-    jstring ref;
-};
-struct JBytes {
-    explicit JBytes(const std::vector<uint8_t>& bytes);
-    ~JBytes();
-    jbyteArray get() const { return ref; }
-    jbyteArray ref;
-};
 
 // Everything written to a file descriptor between construction and finish().
 class CapturedFd {
@@ -99,11 +78,3 @@ protected:
 };
 
 }  // namespace javatest
-
-// At the start of a test that needs the VM: skips when the run has none on purpose, fails when
-// the VM should be there and is not.
-#define NEED_VM()                                                                                      \
-    do {                                                                                               \
-        if (!::javatest::vmWanted()) GTEST_SKIP() << "this run has no JVM (RALLOX2_TEST_WITHOUT_JVM)"; \
-        ASSERT_TRUE(::javatest::vmHost().isRunning()) << "the test JVM is not running";                \
-    } while (0)

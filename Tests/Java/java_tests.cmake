@@ -1,25 +1,3 @@
 # java_tests runs the bridge on a real JVM: the stand-in Java classes of Java/java are compiled
 # into build/java/test-classes, and the desktop Java side is loaded beside them.
-if(TARGET java_tests)
-  if(NOT JNI_FOUND OR NOT RALLOX2_JAVAC)
-    message(STATUS "java_tests needs a JDK; not built")
-    set_target_properties(java_tests PROPERTIES EXCLUDE_FROM_ALL ON)
-    return()
-  endif()
-  file(GLOB_RECURSE RALLOX2_TEST_JAVA CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/java/*.java)
-  set(RALLOX2_JAVA_TEST_CLASSES_DIR ${CMAKE_BINARY_DIR}/java/test-classes)
-  set(RALLOX2_JAVA_TEST_CLASSES_STAMP ${CMAKE_BINARY_DIR}/java/test-classes.stamp)
-  add_custom_command(OUTPUT ${RALLOX2_JAVA_TEST_CLASSES_STAMP}
-    COMMAND ${CMAKE_COMMAND} -E rm -rf ${RALLOX2_JAVA_TEST_CLASSES_DIR}
-    COMMAND ${RALLOX2_JAVAC} --release 17 -encoding UTF-8 -Xlint:all -Werror
-            -d ${RALLOX2_JAVA_TEST_CLASSES_DIR} ${RALLOX2_TEST_JAVA}
-    COMMAND ${CMAKE_COMMAND} -E touch ${RALLOX2_JAVA_TEST_CLASSES_STAMP}
-    DEPENDS ${RALLOX2_TEST_JAVA}
-    COMMENT "Compiling the Java stand-ins of java_tests"
-    VERBATIM)
-  add_custom_target(java_test_classes DEPENDS ${RALLOX2_JAVA_TEST_CLASSES_STAMP})
-  add_dependencies(java_tests java_test_classes java_classes)
-  target_compile_definitions(java_tests PRIVATE
-    RALLOX2_JAVA_TEST_CLASSES_DIR="${RALLOX2_JAVA_TEST_CLASSES_DIR}"
-    RALLOX2_JAVA_CLASSES_DIR="${CMAKE_BINARY_DIR}/java/classes")
-endif()
+rallox2_jvm_test_program(java_tests ${CMAKE_CURRENT_LIST_DIR} test-classes RALLOX2_JAVA_TEST_CLASSES_DIR)

@@ -1556,11 +1556,7 @@ void drawEngine(cairo_t* cr, int w, int h, const EngineLook& e) {
             cairo_curve_to(cr, cx + 20, base - 178, cx + 11, base - 172, cx + 11, base - 152);
             cairo_close_path(cr);
             chromeFill(cr, cx - 22, 0, cx + 22, 0, 3);
-            cairo_save(cr);
-            cairo_translate(cr, cx, base - 186);
-            cairo_scale(cr, 1, 0.28);
-            cairo_arc(cr, 0, 0, 20, 0, 2 * M_PI);
-            cairo_restore(cr);
+            ovalPath(cr, cx, base - 186, 1, 0.28, 20);
             setColor(cr, Rgb{0.1, 0.1, 0.12});
             cairo_fill_preserve(cr);
             strokeOutline(cr, 2.5);
@@ -1580,6 +1576,15 @@ void drawEngine(cairo_t* cr, int w, int h, const EngineLook& e) {
 }
 
 enum class PipeStyle { Muffler, Headers, SidePipe, RodDown, Zoomies, Lakes };
+
+// The dark open end of a pipe seen from the side, centred on (x, y).
+void pipeOpening(cairo_t* cr, double x, double y, double r) {
+    ovalPath(cr, x, y, 0.45, 1, r);
+    setColor(cr, Rgb{0.08, 0.08, 0.09});
+    cairo_fill_preserve(cr);
+    strokeOutline(cr, 3);
+    cairo_new_path(cr);
+}
 
 void pipeStroke(cairo_t* cr, double width) {
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
@@ -1641,15 +1646,7 @@ void drawExhaust(cairo_t* cr, int w, int h, PipeStyle style) {
             setColor(cr, palette::outline, 0.5);
             cairo_set_line_width(cr, 3);
             cairo_stroke(cr);
-            cairo_save(cr);
-            cairo_translate(cr, 24, cy);
-            cairo_scale(cr, 0.45, 1);
-            cairo_arc(cr, 0, 0, 10, 0, 2 * M_PI);
-            cairo_restore(cr);
-            setColor(cr, Rgb{0.08, 0.08, 0.09});
-            cairo_fill_preserve(cr);
-            strokeOutline(cr, 3);
-            cairo_new_path(cr);
+            pipeOpening(cr, 24, cy, 10);
             break;
         }
         case PipeStyle::Headers: {
@@ -1690,11 +1687,7 @@ void drawExhaust(cairo_t* cr, int w, int h, PipeStyle style) {
                     cairo_fill(cr);
                 }
             // Heat-blued tip.
-            cairo_save(cr);
-            cairo_translate(cr, 22, cy);
-            cairo_scale(cr, 0.4, 1);
-            cairo_arc(cr, 0, 0, 18, 0, 2 * M_PI);
-            cairo_restore(cr);
+            ovalPath(cr, 22, cy, 0.4, 1, 18);
             fillVertical(cr, cy - 18, cy + 18, Rgb{0.45, 0.40, 0.85}, Rgb{0.90, 0.55, 0.25});
             strokeOutline(cr, 3);
             cairo_new_path(cr);
@@ -1704,15 +1697,7 @@ void drawExhaust(cairo_t* cr, int w, int h, PipeStyle style) {
             cairo_move_to(cr, w - 20, 10);
             cairo_curve_to(cr, w - 20, cy + 20, w - 60, cy + 20, 40, cy + 20);
             pipeStroke(cr, 16);
-            cairo_save(cr);
-            cairo_translate(cr, 36, cy + 20);
-            cairo_scale(cr, 0.45, 1);
-            cairo_arc(cr, 0, 0, 12, 0, 2 * M_PI);
-            cairo_restore(cr);
-            setColor(cr, Rgb{0.08, 0.08, 0.09});
-            cairo_fill_preserve(cr);
-            strokeOutline(cr, 3);
-            cairo_new_path(cr);
+            pipeOpening(cr, 36, cy + 20, 12);
             break;
         }
         case PipeStyle::Zoomies:
@@ -2712,19 +2697,11 @@ void drawGarage(cairo_t* cr, int w, int h) {
     // Tire stack on the left, a workbench beside it.
     for (int i = 0; i < 4; ++i) {
         double cy = floorY - 24 - i * 40;
-        cairo_save(cr);
-        cairo_translate(cr, w * 0.12, cy);
-        cairo_scale(cr, 1, 0.38);
-        cairo_arc(cr, 0, 0, 90, 0, 2 * M_PI);
-        cairo_restore(cr);
+        ovalPath(cr, w * 0.12, cy, 1, 0.38, 90);
         fillVertical(cr, cy - 34, cy + 34, Rgb{0.28, 0.28, 0.30}, Rgb{0.08, 0.08, 0.09});
         strokeOutline(cr, 4);
         cairo_new_path(cr);
-        cairo_save(cr);
-        cairo_translate(cr, w * 0.12, cy - 6);
-        cairo_scale(cr, 1, 0.3);
-        cairo_arc(cr, 0, 0, 44, 0, 2 * M_PI);
-        cairo_restore(cr);
+        ovalPath(cr, w * 0.12, cy - 6, 1, 0.3, 44);
         setColor(cr, Rgb{0.05, 0.05, 0.06});
         cairo_fill(cr);
     }
@@ -2772,11 +2749,7 @@ void drawGarage(cairo_t* cr, int w, int h) {
     cairo_set_line_width(cr, 2);
     cairo_stroke(cr);
     for (auto [ox, oy, orr] : {std::tuple<double, double, double>{w * 0.25, h * 0.86, 60}, {w * 0.7, h * 0.92, 45}}) {
-        cairo_save(cr);
-        cairo_translate(cr, ox, oy);
-        cairo_scale(cr, 1, 0.25);
-        cairo_arc(cr, 0, 0, orr, 0, 2 * M_PI);
-        cairo_restore(cr);
+        ovalPath(cr, ox, oy, 1, 0.25, orr);
         setColor(cr, Rgb{0.1, 0.1, 0.12}, 0.25);
         cairo_fill(cr);
     }
@@ -2804,11 +2777,7 @@ void drawGarage(cairo_t* cr, int w, int h) {
         fillVertical(cr, 18, 46, Rgb{0.25, 0.55, 0.35}, Rgb{0.12, 0.32, 0.2});
         strokeOutline(cr, 4);
         cairo_new_path(cr);
-        cairo_save(cr);
-        cairo_translate(cr, lx, 46);
-        cairo_scale(cr, 1, 0.3);
-        cairo_arc(cr, 0, 0, 34, 0, 2 * M_PI);
-        cairo_restore(cr);
+        ovalPath(cr, lx, 46, 1, 0.3, 34);
         setColor(cr, Rgb{1, 1, 0.85});
         cairo_fill(cr);
     }
@@ -2891,12 +2860,18 @@ void drawRoundTree(cairo_t* cr, double x, double baseY, double size, Rgb leaves)
     cairo_new_path(cr);
 }
 
-void sceneArizona(cairo_t* cr, double x, double y, double w, double h) {
+// Starts a scene picture at (x, y): a w x h sky fading from top to bottom down to skyBottom. The
+// scene ends with cairo_restore.
+void beginScene(cairo_t* cr, double x, double y, double w, double h, double skyBottom, Rgb top, Rgb bottom) {
     cairo_save(cr);
     cairo_translate(cr, x, y);
     cairo_rectangle(cr, 0, 0, w, h);
-    fillVertical(cr, 0, h * 0.65, Rgb{0.95, 0.45, 0.25}, Rgb{1.0, 0.85, 0.5});
+    fillVertical(cr, 0, skyBottom, top, bottom);
     cairo_new_path(cr);
+}
+
+void sceneArizona(cairo_t* cr, double x, double y, double w, double h) {
+    beginScene(cr, x, y, w, h, h * 0.65, Rgb{0.95, 0.45, 0.25}, Rgb{1.0, 0.85, 0.5});
     cairo_arc(cr, w * 0.62, h * 0.55, h * 0.18, 0, 2 * M_PI);
     setColor(cr, Rgb{1.0, 0.95, 0.7});
     cairo_fill(cr);
@@ -2914,11 +2889,7 @@ void sceneArizona(cairo_t* cr, double x, double y, double w, double h) {
 }
 
 void sceneCalifornia(cairo_t* cr, double x, double y, double w, double h) {
-    cairo_save(cr);
-    cairo_translate(cr, x, y);
-    cairo_rectangle(cr, 0, 0, w, h);
-    fillVertical(cr, 0, h * 0.55, Rgb{0.35, 0.55, 0.92}, Rgb{1.0, 0.75, 0.5});
-    cairo_new_path(cr);
+    beginScene(cr, x, y, w, h, h * 0.55, Rgb{0.35, 0.55, 0.92}, Rgb{1.0, 0.75, 0.5});
     cairo_arc(cr, w * 0.3, h * 0.52, h * 0.14, 0, 2 * M_PI);
     setColor(cr, Rgb{1.0, 0.9, 0.6});
     cairo_fill(cr);
@@ -2959,11 +2930,7 @@ void sceneCalifornia(cairo_t* cr, double x, double y, double w, double h) {
 }
 
 void sceneMiami(cairo_t* cr, double x, double y, double w, double h) {
-    cairo_save(cr);
-    cairo_translate(cr, x, y);
-    cairo_rectangle(cr, 0, 0, w, h);
-    fillVertical(cr, 0, h * 0.5, Rgb{0.25, 0.70, 0.95}, Rgb{0.80, 0.95, 1.0});
-    cairo_new_path(cr);
+    beginScene(cr, x, y, w, h, h * 0.5, Rgb{0.25, 0.70, 0.95}, Rgb{0.80, 0.95, 1.0});
     // Pastel towers on the skyline.
     const Rgb pastel[] = {
         {1.0, 0.70, 0.78}, {0.55, 0.90, 0.85}, {1.0, 0.92, 0.65}, {0.80, 0.75, 1.0}, {1.0, 0.80, 0.6}};
@@ -3014,11 +2981,7 @@ void sceneMiami(cairo_t* cr, double x, double y, double w, double h) {
 }
 
 void sceneVermont(cairo_t* cr, double x, double y, double w, double h) {
-    cairo_save(cr);
-    cairo_translate(cr, x, y);
-    cairo_rectangle(cr, 0, 0, w, h);
-    fillVertical(cr, 0, h * 0.6, Rgb{0.35, 0.60, 0.95}, Rgb{0.85, 0.93, 1.0});
-    cairo_new_path(cr);
+    beginScene(cr, x, y, w, h, h * 0.6, Rgb{0.35, 0.60, 0.95}, Rgb{0.85, 0.93, 1.0});
     ridgePath(cr, 0, w, h * 0.5, h * 0.14, 61, h);
     setColor(cr, Rgb{0.40, 0.55, 0.70});
     cairo_fill(cr);
@@ -3336,11 +3299,7 @@ void drawMascot(cairo_t* cr, int w, int h) {
     // Face: big eyes, brows, blush, nose and a wide smile.
     for (int s = -1; s <= 1; s += 2) {
         const double ex = cx + s * headR * 0.38, ey = headY + headR * 0.02;
-        cairo_save(cr);
-        cairo_translate(cr, ex, ey);
-        cairo_scale(cr, 0.8, 1);
-        cairo_arc(cr, 0, 0, headR * 0.22, 0, 2 * M_PI);
-        cairo_restore(cr);
+        ovalPath(cr, ex, ey, 0.8, 1, headR * 0.22);
         setColor(cr, Rgb{1, 1, 1});
         cairo_fill_preserve(cr);
         strokeOutline(cr, line * 0.7);
@@ -3361,11 +3320,7 @@ void drawMascot(cairo_t* cr, int w, int h) {
         cairo_set_line_width(cr, line * 1.1);
         cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
         cairo_stroke(cr);
-        cairo_save(cr);
-        cairo_translate(cr, cx + s * headR * 0.6, headY + headR * 0.38);
-        cairo_scale(cr, 1, 0.55);
-        cairo_arc(cr, 0, 0, headR * 0.15, 0, 2 * M_PI);
-        cairo_restore(cr);
+        ovalPath(cr, cx + s * headR * 0.6, headY + headR * 0.38, 1, 0.55, headR * 0.15);
         setColor(cr, Rgb{1.0, 0.45, 0.45}, 0.45);
         cairo_fill(cr);
     }

@@ -81,6 +81,14 @@ void shapeGlow(cairo_t* cr, int w, int h, const PathFn& path, double blur, Rgb c
     cairo_surface_destroy(m);
 }
 
+void ovalPath(cairo_t* cr, double cx, double cy, double sx, double sy, double r) {
+    cairo_save(cr);
+    cairo_translate(cr, cx, cy);
+    cairo_scale(cr, sx, sy);
+    cairo_arc(cr, 0, 0, r, 0, 2 * M_PI);
+    cairo_restore(cr);
+}
+
 void fillRadial(cairo_t* cr, double cx, double cy, double r, Rgb inner, Rgb outer, double alpha) {
     cairo_pattern_t* p = cairo_pattern_create_radial(cx, cy, 0, cx, cy, r);
     cairo_pattern_add_color_stop_rgba(p, 0, inner.r, inner.g, inner.b, alpha);
@@ -184,11 +192,7 @@ void roundButton(cairo_t* cr, int w, int h, double cx, double cy, double r, Rgb 
     disc(cr);
     cairo_clip(cr);
     cairo_new_path(cr);
-    cairo_save(cr);
-    cairo_translate(cr, cx, cy - lip / 2 - r * 0.40);
-    cairo_scale(cr, 1, 0.55);
-    cairo_arc(cr, 0, 0, r * 0.74, 0, 2 * M_PI);
-    cairo_restore(cr);
+    ovalPath(cr, cx, cy - lip / 2 - r * 0.40, 1, 0.55, r * 0.74);
     cairo_pattern_t* g = cairo_pattern_create_linear(0, cy - r, 0, cy - r * 0.05);
     cairo_pattern_add_color_stop_rgba(g, 0, 1, 1, 1, pressed ? 0.3 : 0.6);
     cairo_pattern_add_color_stop_rgba(g, 1, 1, 1, 1, 0.04);

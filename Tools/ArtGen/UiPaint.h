@@ -23,6 +23,8 @@ void shapeGlow(cairo_t* cr, int w, int h, const PathFn& path, double blur, Rgb c
 void bevelFill(cairo_t* cr, const PathFn& path, double y0, double y1, Rgb base, double outline);
 // A soft white gloss band clipped to 'path', covering the band y0..y1.
 void glossBand(cairo_t* cr, const PathFn& path, double y0, double y1, double alpha = 0.45);
+// Adds a circle of radius r squeezed by (sx, sy) about its centre (cx, cy) to the path.
+void ovalPath(cairo_t* cr, double cx, double cy, double sx, double sy, double r);
 // Fills the current path with a radial gradient from 'inner' at (cx, cy) to 'outer' at radius r; keeps the path.
 void fillRadial(cairo_t* cr, double cx, double cy, double r, Rgb inner, Rgb outer, double alpha = 1.0);
 

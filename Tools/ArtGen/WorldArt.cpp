@@ -173,6 +173,16 @@ std::vector<Pt> flank(double x0, double y0, double x1, double y1, int steps, dou
     return pts;
 }
 
+// Strokes the current path of a rock face in color when width > 0; keeps the path.
+void rockOutline(cairo_t* g, Rgb color, double alpha, double width) {
+    if (width > 0) {
+        setColor(g, color, alpha);
+        cairo_set_line_width(g, width);
+        cairo_set_line_join(g, CAIRO_LINE_JOIN_ROUND);
+        cairo_stroke_preserve(g);
+    }
+}
+
 void peakShape(cairo_t* g, double cx, double topY, double baseY, double wl, double wr, const Tone& tone, uint64_t seed,
                double rim, double outlineWidth) {
     Rng rng(seed);
@@ -193,12 +203,7 @@ void peakShape(cairo_t* g, double cx, double topY, double baseY, double wl, doub
     };
     shape(g);
     world::fillLinear(g, 0, topY, 0, baseY, tone.mid, darker(tone.mid, 0.1));
-    if (outlineWidth > 0) {
-        setColor(g, darker(tone.shade, 0.5), 0.6);
-        cairo_set_line_width(g, outlineWidth);
-        cairo_set_line_join(g, CAIRO_LINE_JOIN_ROUND);
-        cairo_stroke_preserve(g);
-    }
+    rockOutline(g, darker(tone.shade, 0.5), 0.6, outlineWidth);
     cairo_save(g);
     cairo_clip(g);
     // The spine wanders down from the summit; right of it faces the sun.
@@ -260,12 +265,7 @@ void hillShape(cairo_t* g, double cx, double topY, double baseY, double wl, doub
     world::smoothOpenPath(g, pts, false, 1.0);
     cairo_close_path(g);
     world::fillLinear(g, cx + wr * 0.45, topY, cx - wl * 0.5, baseY, tone.lit, tone.shade);
-    if (outlineWidth > 0) {
-        setColor(g, darker(tone.shade, 0.55), 0.7);
-        cairo_set_line_width(g, outlineWidth);
-        cairo_set_line_join(g, CAIRO_LINE_JOIN_ROUND);
-        cairo_stroke_preserve(g);
-    }
+    rockOutline(g, darker(tone.shade, 0.55), 0.7, outlineWidth);
     cairo_new_path(g);
     if (rim > 0) {
         std::vector<Pt> lit(pts.begin() + n / 2 - 2, pts.begin() + n - 3);
@@ -304,12 +304,7 @@ void mesaShape(cairo_t* g, double x0, double x1, double topY, double baseY, doub
     };
     shape(g);
     world::fillLinear(g, 0, topY, 0, baseY, tone.mid, darker(tone.mid, 0.12));
-    if (outlineWidth > 0) {
-        setColor(g, darker(tone.shade, 0.55), 0.7);
-        cairo_set_line_width(g, outlineWidth);
-        cairo_set_line_join(g, CAIRO_LINE_JOIN_ROUND);
-        cairo_stroke_preserve(g);
-    }
+    rockOutline(g, darker(tone.shade, 0.55), 0.7, outlineWidth);
     cairo_save(g);
     cairo_clip(g);
     // Strata: irregular bands across the cliff face.
@@ -1216,6 +1211,14 @@ void nail(cairo_t* g, double x, double y, double r = 1.1) {
     cairo_fill(g);
 }
 
+// The finish of a crate w x h with margin m: soft light from the top left and the outline of the style.
+void plankFinish(cairo_t* g, double m, double w, double h) {
+    roundedRectPath(g, m, m, w - 2 * m, h - 2 * m, 2.5);
+    world::fillLinear(g, 0, 0, w, h, palette::white, Rgb{0.2, 0.1, 0}, 0.12, 0.12);
+    world::outline(g, 1.6);
+    cairo_new_path(g);
+}
+
 // The classic crate: frame rails and stiles, planks behind, a diagonal brace.
 void drawCrate(cairo_t* cr, int w, int h) {
     Canvas c(w, h);
@@ -1253,11 +1256,7 @@ void drawCrate(cairo_t* cr, int w, int h) {
     board(g, m, h - m - rail, w - m, h - m, kPine, true, rng);
     for (double x : {m + rail * 0.5, w - m - rail * 0.5})
         for (double y : {m + rail * 0.5, h - m - rail * 0.5}) nail(g, x, y, std::max(0.9, w / 44.0));
-    // Soft light from the top left and the outline of the style.
-    roundedRectPath(g, m, m, w - 2 * m, h - 2 * m, 2.5);
-    world::fillLinear(g, 0, 0, w, h, palette::white, Rgb{0.2, 0.1, 0}, 0.12, 0.12);
-    world::outline(g, 1.6);
-    cairo_new_path(g);
+    plankFinish(g, m, w, h);
     c.paintOnto(cr);
 }
 
@@ -1311,10 +1310,7 @@ void drawShippingCrate(cairo_t* cr, int w, int h) {
         nail(g, b * 0.14, b * 0.75, std::max(0.8, w / 56.0));
         cairo_restore(g);
     }
-    roundedRectPath(g, m, m, w - 2 * m, h - 2 * m, 2.5);
-    world::fillLinear(g, 0, 0, w, h, palette::white, Rgb{0.2, 0.1, 0}, 0.12, 0.12);
-    world::outline(g, 1.6);
-    cairo_new_path(g);
+    plankFinish(g, m, w, h);
     c.paintOnto(cr);
 }
 

@@ -6,7 +6,6 @@
 #include "ActionEase.h"
 #include "IVexaSliderListener.h"
 #include "Log.h"
-#include "Renderer.h"
 #include "Sprite.h"
 #include "VU.h"
 #include "VUU.h"
@@ -14,13 +13,8 @@
 
 namespace {
 
-constexpr float kSettleSeconds = 0.5f;
-constexpr float kSettleElasticPeriod = 0.5f;
-constexpr float kSettleEaseRate = 2.f;
 constexpr float kMaxNearestOffset = 1000.f;
 constexpr float kMakeVisibleSeconds = 0.2f;
-// How far beyond the box the clip reaches on the axis that does not scroll.
-constexpr float kClipSlack = 5000.f;
 
 float signOf(float v) {
     return v > 0.f ? 1.f : (v < 0.f ? -1.f : 0.f);
@@ -45,26 +39,11 @@ VexaSliderNew* VexaSliderNew::create(float x, float y, float w, float h, float m
 
 bool VexaSliderNew::initSlider(float x, float y, float w, float h, float margin, IVexaSliderListener* l, int sliderId,
                                float padding) {
-    if (!engine::Layer::init()) return false;
-    width = w;
-    height = h;
-    itemMargin = margin;
-    listener = l;
-    id = sliderId;
+    if (!initBox(x, y, w, h, {0.5f, 0.5f}, margin, l, sliderId)) return false;
     edgePadding = padding;
-    tapMoveMaxDistance = 0.1f * h;
-
-    // Unlike a full-window layer, a slider is placed by its anchor point.
-    setIgnoreAnchorPointForPosition(false);
-    setPosition(x, y);
-    setContentSize({w, h});
-    setAnchorPoint({0.5f, 0.5f});
-
-    listNode = engine::Node::create();
     listNode->setAnchorPoint({0.5f, 0.5f});
     listNode->setContentSize({0.f, 0.f});
     listNode->setPosition(w / 2.f, h / 2.f);
-    addChild(listNode);
     startPosition = listNode->getPosition();
 
     scheduleUpdate();
@@ -162,15 +141,6 @@ void VexaSliderNew::removeSliderButtons_Recursive(engine::Node* node) {
 }
 
 // ---- buttons ----
-
-void VexaSliderNew::addButtonReference(VexaButton* button) {
-    if (!button) {
-        ENGINE_REPORT("VexaSliderNew::addButtonReference: button is NULL, ignoring");
-        return;
-    }
-    buttons.push_back(button);
-    button->setInsideSlider(true);
-}
 
 void VexaSliderNew::removeButtonReference(VexaButton* button) {
     auto it = std::find(buttons.begin(), buttons.end(), button);
@@ -285,10 +255,6 @@ bool VexaSliderNew::isCurrentNodeActive(float limit) const {
     return currentCenterNode && limit > getDistanceFromCenter(currentCenterNode);
 }
 
-engine::Vec2 VexaSliderNew::getCenterPos() const {
-    return {width / 2.f, height / 2.f};
-}
-
 engine::Vec2 VexaSliderNew::getPositionOfNodeSoItsInCenterPos() const {
     return getCenterPos();
 }
@@ -323,13 +289,7 @@ SliderNode* VexaSliderNew::getNearestNode(float offset, bool sameDirection) cons
 
 void VexaSliderNew::settleOn(SliderNode* target, bool elastic) {
     if (!target) return;
-    listNode->stopAllActions();
-    auto* move =
-        engine::MoveBy::create(kSettleSeconds, {getScrollPositionOfNode(target) - listNode->getPositionX(), 0.f});
-    engine::ActionInterval* eased =
-        elastic ? static_cast<engine::ActionInterval*>(engine::EaseElasticOut::create(move, kSettleElasticPeriod))
-                : engine::EaseOut::create(move, kSettleEaseRate);
-    listNode->runAction(eased);
+    settleBy({getScrollPositionOfNode(target) - listNode->getPositionX(), 0.f}, elastic);
 }
 
 // ---- settings ----
@@ -340,11 +300,6 @@ void VexaSliderNew::setAutomaticSlideEnabled(float delay, float duration) {
     autoSlideDuration = duration;
 }
 
-void VexaSliderNew::setTouchPaddings(float leftBottomX, float leftBottomY, float rightTopX, float rightTopY) {
-    touchPaddingLeftBottom = {leftBottomX, leftBottomY};
-    touchPaddingRightTop = {rightTopX, rightTopY};
-}
-
 void VexaSliderNew::set3Deffect(bool on, float angle, float divisor) {
     threeDEffect = on;
     threeDAngle = angle;
@@ -353,14 +308,8 @@ void VexaSliderNew::set3Deffect(bool on, float angle, float divisor) {
 }
 
 void VexaSliderNew::setDrawDebugBorderRectangle(bool on) {
-    while (getChildByTag(DEBUG_BORDER_TAG)) removeChildByTag(DEBUG_BORDER_TAG, true);
+    VexaSliderBase::setDrawDebugBorderRectangle(on);
     if (!on) return;
-    if (engine::Sprite* border = engine::Sprite::create("common/testrectangle.png")) {
-        addChild(border, DEBUG_BORDER_Z_ORDER, DEBUG_BORDER_TAG);
-        border->setAnchorPoint({0.f, 0.f});
-        border->setPosition(0.f, 0.f);
-        VUU::scaleNodeNoAspect(this, border, 1.f, 1.f);
-    }
     if (engine::Sprite* dot = engine::Sprite::create("common/testdot.png")) {
         dot->setColor({255, 255, 0});
         addChild(dot, DEBUG_BORDER_Z_ORDER, DEBUG_BORDER_TAG);
@@ -465,43 +414,10 @@ void VexaSliderNew::update3dEffect() {
 // ---- drawing ----
 
 void VexaSliderNew::visit(engine::RenderContext& ctx) {
-    if (!isVisible()) return;
-    engine::Renderer* renderer = ctx.renderer;
-    if (!renderer) {
-        engine::Layer::visit(ctx);
-        return;
-    }
-    engine::Vec2 origin = ctx.parentToWorld.concat(nodeToParentTransform()).apply({0.f, 0.f});
-    renderer->pushScissor(
-        {origin.x, origin.y - kClipSlack, VUU::getWTotal(this), getContentSize().height + 2.f * kClipSlack});
-    engine::Layer::visit(ctx);
-    renderer->popScissor();
+    visitClipped(ctx, false);
 }
 
 // ---- touches ----
-
-void VexaSliderNew::onEnter() {
-    setTouchMode(engine::TouchMode::OneByOne);
-    setTouchEnabled(true);
-    engine::Layer::onEnter();
-}
-
-void VexaSliderNew::onExit() {
-    engine::Layer::onExit();
-}
-
-bool VexaSliderNew::acceptsTouchEvents() const {
-    if (!enabled || !getParent() || !isVisible() || !getParent()->isVisible()) return false;
-    return !listener || listener->VexaSliderPressable(id);
-}
-
-bool VexaSliderNew::touchInArea(engine::Touch* touch) const {
-    engine::Vec2 p = convertToNodeSpace(touch->getLocation());
-    engine::Rect area(-touchPaddingLeftBottom.x, -touchPaddingLeftBottom.y,
-                      width + touchPaddingLeftBottom.x + touchPaddingRightTop.x,
-                      height + touchPaddingLeftBottom.y + touchPaddingRightTop.y);
-    return area.containsPoint(p);
-}
 
 void VexaSliderNew::moveList(float delta) {
     float d = delta * moveRatio;
@@ -512,12 +428,7 @@ void VexaSliderNew::moveList(float delta) {
 
 bool VexaSliderNew::touchBegan(engine::Touch* touch, engine::Event* event) {
     (void)event;
-    if (!acceptsTouchEvents()) return false;
-    for (engine::Node* n = getParent(); n; n = n->getParent())
-        if (!n->isVisible()) return false;
-    accumulatedMove = 0.f;
-    lastMove = 0.f;
-    if (!touchInArea(touch)) return false;
+    if (!beginDrag(touch)) return false;
     autoSlideCountdown = autoSlideDelay;
     SliderNode* centred = currentCenterNode;
     currentCenterNode = nullptr;
@@ -531,20 +442,10 @@ void VexaSliderNew::touchMoved(engine::Touch* touch, engine::Event* event) {
     (void)event;
     if (!acceptsTouchEvents() || !touching) return;
     autoSlideCountdown = autoSlideDelay;
-    if (!touchInArea(touch)) {
-        // The touch left: it no longer drags the list, even if it comes back.
-        touching = false;
-        if (touchedButton) touchedButton->setTouchCancelFromSlider();
-        touchedButton = nullptr;
-        return;
-    }
+    if (!dragStaysInArea(touch)) return;
     float delta = convertToNodeSpace(touch->getLocation()).x - convertToNodeSpace(touch->getPreviousLocation()).x;
     moveList(delta);
-    if (touchedButton &&
-        (!touchedButton->touchInside(touch) || truncatedDistance(accumulatedMove) > tapMoveMaxDistance)) {
-        touchedButton->setTouchCancelFromSlider();
-        touchedButton = nullptr;
-    }
+    dropButtonUnlessTap(touch, truncatedDistance(accumulatedMove) > tapMoveMaxDistance);
 }
 
 void VexaSliderNew::touchEnded(engine::Touch* touch, engine::Event* event) {
@@ -552,24 +453,9 @@ void VexaSliderNew::touchEnded(engine::Touch* touch, engine::Event* event) {
     if (!acceptsTouchEvents()) return;
     // A press may close the screen that holds this slider.
     engine::RefPtr<VexaSliderNew> keepAlive(this);
-    bool handledByButton = false;
-    if (touching) {
-        if (touchInArea(touch)) {
-            autoSlideCountdown = autoSlideDelay;
-            if (touchedButton) {
-                engine::RefPtr<VexaButton> button(touchedButton);
-                if (button->touchInside(touch))
-                    button->setTouchUpFromSlider();
-                else
-                    button->setTouchCancelFromSlider();
-                handledByButton = true;
-            }
-        } else if (touchedButton) {
-            touchedButton->setTouchCancelFromSlider();
-        }
-    }
-    touching = false;
-    touchedButton = nullptr;
+    const TouchEnd end = endDrag(touch);
+    if (end.inArea) autoSlideCountdown = autoSlideDelay;
+    const bool handledByButton = end.onButton;
     if (items.empty()) return;
 
     // A touch a button took throws nothing: the tremble of a press must not turn the page.
@@ -595,9 +481,7 @@ void VexaSliderNew::touchCancelled(engine::Touch* touch, engine::Event* event) {
     (void)event;
     // The touch is gone without an end: let go of the held button and come to rest on an item
     // rather than stay between two with a button that looks pressed.
-    if (touchedButton) touchedButton->setTouchCancelFromSlider();
-    touchedButton = nullptr;
-    touching = false;
+    releaseTouch();
     if (items.empty() || currentCenterNode) return;
     SliderNode* target = getNearestNode(0.f, false);
     settleOn(target, false);

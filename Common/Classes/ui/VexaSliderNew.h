@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "ActionInterval.h"
-#include "Layer.h"
 #include "Ref.h"
 #include "Types.h"
+#include "VexaSliderBase.h"
 #include "VexaSliderInterface.h"
 
 class IVexaSliderListener;
@@ -27,11 +27,8 @@ struct SliderNode {
     engine::RefPtr<engine::ActionInterval> rightShrink;
 };
 
-class VexaSliderNew : public engine::Layer, public VexaSliderInterface {
+class VexaSliderNew : public VexaSliderBase, public VexaSliderInterface {
 public:
-    static constexpr int DEBUG_BORDER_TAG = 989898934;
-    static constexpr int DEBUG_BORDER_Z_ORDER = 10000;
-
     // Centred on (x, y). The first item's anchor goes at itemMargin; edgePadding is a fraction of
     // the height. Autoreleased; null when initialisation fails.
     static VexaSliderNew* create(float x, float y, float width, float height, float itemMargin,
@@ -43,10 +40,8 @@ public:
     void addListNode(engine::Node* node, bool fitHeight);
     void removeIndex(int index);
     size_t getItemCount() const { return items.size(); }
-    engine::Node* getListNode() const { return listNode; }
 
-    // Buttons the slider drives
-    void addButtonReference(VexaButton* button);
+    // Buttons the slider drives (added with addButtonReference)
     void removeButtonReference(VexaButton* button);
     void removeButtonFromSlider(VexaButton* button);
 
@@ -64,35 +59,25 @@ public:
     float getScrollPositionOfNode(const SliderNode* item) const;
     float getDistanceFromCenter(const SliderNode* item) const;
     bool isCurrentNodeActive(float limit) const;
-    engine::Vec2 getCenterPos() const;
     engine::Vec2 getPositionOfNodeSoItsInCenterPos() const;
     // The item nearest to the list's x + offset; with sameDirection only items on offset's side.
     int getNearestNodeIndex(float offset, bool sameDirection) const;
     SliderNode* getNearestNode(float offset, bool sameDirection) const;
 
-    bool currentlyTouching() const { return touching; }
-    VexaButton* currentlyTouchedButtonOrNull() const { return touchedButton; }
-
     // Settings
-    void setEnabled(bool on) { enabled = on; }
-    void setCallback(IVexaSliderListener* l) { listener = l; }
     void setMoveRatio(float r) { moveRatio = r; }
     void setMoveSpeedAfterTouchEnded(float s) { moveSpeedAfterTouchEnded = s; }
-    void setAlignToTarget(bool on) { alignToTarget = on; }
     void setEdgePadding(float p) { edgePadding = p; }
     void setItemMargin(float m) { itemMargin = m; }
-    void setTapMoveMaxDistance(float d) { tapMoveMaxDistance = d; }
     // A step every delay seconds, each taking duration seconds; delay <= 0 is off.
     void setAutomaticSlideEnabled(float delay, float duration);
-    void setTouchPaddings(float leftBottomX, float leftBottomY, float rightTopX, float rightTopY);
     void set3Deffect(bool on, float angle, float divisor);
-    void setDrawDebugBorderRectangle(bool on);
+    // The box's outline and a dot at the list's start.
+    void setDrawDebugBorderRectangle(bool on) override;
     void printLogInfo() const;
 
     // Engine operations
     void update(float dt) override;
-    void onEnter() override;
-    void onExit() override;
     void visit(engine::RenderContext& ctx) override;
     bool touchBegan(engine::Touch* touch, engine::Event* event) override;
     void touchMoved(engine::Touch* touch, engine::Event* event) override;
@@ -100,13 +85,10 @@ public:
     void touchCancelled(engine::Touch* touch, engine::Event* event) override;
 
 protected:
-    VexaSliderNew() = default;
+    VexaSliderNew() : VexaSliderBase("VexaSliderNew", true) {}
     bool initSlider(float x, float y, float w, float h, float margin, IVexaSliderListener* l, int sliderId,
                     float padding);
 
-    // The checks every touch event has to pass; the begin also wants every ancestor visible.
-    bool acceptsTouchEvents() const;
-    bool touchInArea(engine::Touch* touch) const;
     void moveList(float delta);
     VexaButton* getTouchedButtonOrNull(engine::Touch* touch, const SliderNode* item);
     // The item whose node holds node, walking up to the list node; -1 when none does.
@@ -117,35 +99,19 @@ protected:
     void update3dEffect();
     void removeSliderButtons_Recursive(engine::Node* node);
 
-    float width = 0.f;
-    float height = 0.f;
-    int id = -1;
-    IVexaSliderListener* listener = nullptr;  // not owned
-    bool enabled = true;
-    bool touching = false;
-    engine::Node* listNode = nullptr;  // child of the slider
     engine::Vec2 startPosition;
-    std::vector<SliderNode*> items;    // owned
-    std::vector<VexaButton*> buttons;  // not owned
-    VexaButton* touchedButton = nullptr;
+    std::vector<SliderNode*> items;  // owned
     SliderNode* currentCenterNode = nullptr;
     float nextItemX = 0.f;
-    float itemMargin = 0.f;
     float edgePadding = 0.f;
-    float tapMoveMaxDistance = 0.f;
-    float accumulatedMove = 0.f;
-    float lastMove = 0.f;
     float moveRatio = 1.f;
     float moveSpeedAfterTouchEnded = 1.f;
-    bool alignToTarget = true;
     bool threeDEffect = false;
     float threeDAngle = 40.f;
     float threeDDivisor = 2.f;
     float autoSlideDelay = -1.f;
     float autoSlideCountdown = -1.f;
     float autoSlideDuration = 1.f;
-    engine::Vec2 touchPaddingLeftBottom;
-    engine::Vec2 touchPaddingRightTop;
     // The list's x at the last look update, so the look is redone only when the list moved.
     float lookSeenX = 0.f;
     bool lookSeen = false;

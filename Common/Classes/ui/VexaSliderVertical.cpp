@@ -3,23 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ActionEase.h"
-#include "IVexaSliderListener.h"
 #include "Log.h"
-#include "Renderer.h"
-#include "Sprite.h"
 #include "VU.h"
-#include "VUU.h"
 #include "VexaButton.h"
 
 namespace {
 
-constexpr float kSettleSeconds = 0.5f;
-constexpr float kSettleElasticPeriod = 0.5f;
-constexpr float kSettleEaseRate = 2.f;
 constexpr float kThrowFactor = 35.f;
-// How far beyond the box the clip reaches on the axis that does not scroll.
-constexpr float kClipSlack = 5000.f;
 
 }  // namespace
 
@@ -36,26 +26,12 @@ VexaSliderVertical* VexaSliderVertical::create(float x, float y, float w, float 
 
 bool VexaSliderVertical::initSlider(float x, float y, float w, float h, float margin, IVexaSliderListener* l,
                                     int sliderId, SLIDER_DIRECTION::Direction dir) {
-    if (!engine::Layer::init()) return false;
-    width = w;
-    height = h;
-    itemMargin = margin;
-    listener = l;
-    id = sliderId;
+    if (!initBox(x, y, w, h, {0.f, 0.f}, margin, l, sliderId)) return false;
     direction = dir;
-    tapMoveMaxDistance = 0.1f * h;
-
-    setIgnoreAnchorPointForPosition(false);
-    setPosition(x, y);
-    setContentSize({w, h});
-    setAnchorPoint({0.f, 0.f});
-
-    listNode = engine::Node::create();
     if (dir == SLIDER_DIRECTION::X)
         listNode->setPosition(0.f, h / 2.f);
     else if (dir == SLIDER_DIRECTION::Y)
         listNode->setPosition(w / 2.f, h);
-    addChild(listNode);
     return true;
 }
 
@@ -80,15 +56,6 @@ void VexaSliderVertical::addListNode(engine::Node* node) {
     } else {
         ENGINE_REPORT("TODO IMPLEMENT OTHER DIRECTIONS TO VEXASLIDER");
     }
-}
-
-void VexaSliderVertical::addButtonReference(VexaButton* button) {
-    if (!button) {
-        ENGINE_REPORT("VexaSliderVertical::addButtonReference: button is NULL, ignoring");
-        return;
-    }
-    buttons.push_back(button);
-    button->setInsideSlider(true);
 }
 
 void VexaSliderVertical::moveToIndex(int index, bool flag) {
@@ -167,86 +134,24 @@ engine::Vec2 VexaSliderVertical::getDeltaToNearestCenterPos(const engine::Vec2& 
     return delta + bestD;
 }
 
-engine::Vec2 VexaSliderVertical::getCenterPos() const {
-    return {width / 2.f, height / 2.f};
-}
-
 engine::Vec2 VexaSliderVertical::getPositionOfNodeSoItsInCenterPos() const {
     if (direction != SLIDER_DIRECTION::X && direction != SLIDER_DIRECTION::Y) ENGINE_REPORT("UNKNOWN DIRECTION");
     return getCenterPos();
 }
 
-// ---- settings ----
-
-void VexaSliderVertical::setTouchPaddings(float leftBottomX, float leftBottomY, float rightTopX, float rightTopY) {
-    touchPaddingLeftBottom = {leftBottomX, leftBottomY};
-    touchPaddingRightTop = {rightTopX, rightTopY};
-}
-
-void VexaSliderVertical::setDrawDebugBorderRectangle(bool on) {
-    while (getChildByTag(DEBUG_BORDER_TAG)) removeChildByTag(DEBUG_BORDER_TAG, true);
-    if (!on) return;
-    if (engine::Sprite* border = engine::Sprite::create("common/testrectangle.png")) {
-        addChild(border, DEBUG_BORDER_Z_ORDER, DEBUG_BORDER_TAG);
-        border->setAnchorPoint({0.f, 0.f});
-        border->setPosition(0.f, 0.f);
-        VUU::scaleNodeNoAspect(this, border, 1.f, 1.f);
-    }
-}
+// ---- drawing ----
 
 // ---- drawing ----
 
 void VexaSliderVertical::visit(engine::RenderContext& ctx) {
-    if (!isVisible()) return;
-    engine::Renderer* renderer = ctx.renderer;
-    if (!renderer) {
-        engine::Layer::visit(ctx);
-        return;
-    }
-    engine::Vec2 origin = ctx.parentToWorld.concat(nodeToParentTransform()).apply({0.f, 0.f});
-    if (direction == SLIDER_DIRECTION::Y)
-        renderer->pushScissor(
-            {origin.x - kClipSlack, origin.y, getContentSize().width + 2.f * kClipSlack, VUU::getHTotal(this)});
-    else
-        renderer->pushScissor(
-            {origin.x, origin.y - kClipSlack, VUU::getWTotal(this), getContentSize().height + 2.f * kClipSlack});
-    engine::Layer::visit(ctx);
-    renderer->popScissor();
+    visitClipped(ctx, direction == SLIDER_DIRECTION::Y);
 }
 
 // ---- touches ----
 
-void VexaSliderVertical::onEnter() {
-    setTouchMode(engine::TouchMode::OneByOne);
-    setTouchEnabled(true);
-    engine::Layer::onEnter();
-}
-
-void VexaSliderVertical::onExit() {
-    engine::Layer::onExit();
-}
-
-bool VexaSliderVertical::acceptsTouchEvents() const {
-    if (!enabled || !getParent() || !isVisible() || !getParent()->isVisible()) return false;
-    return !listener || listener->VexaSliderPressable(id);
-}
-
-bool VexaSliderVertical::touchInArea(engine::Touch* touch) const {
-    engine::Vec2 p = convertToNodeSpace(touch->getLocation());
-    engine::Rect area(-touchPaddingLeftBottom.x, -touchPaddingLeftBottom.y,
-                      width + touchPaddingLeftBottom.x + touchPaddingRightTop.x,
-                      height + touchPaddingLeftBottom.y + touchPaddingRightTop.y);
-    return area.containsPoint(p);
-}
-
 bool VexaSliderVertical::touchBegan(engine::Touch* touch, engine::Event* event) {
     (void)event;
-    if (!acceptsTouchEvents()) return false;
-    for (engine::Node* n = getParent(); n; n = n->getParent())
-        if (!n->isVisible()) return false;
-    accumulatedMove = 0.f;
-    lastMove = 0.f;
-    if (!touchInArea(touch)) return false;
+    if (!beginDrag(touch)) return false;
     touching = true;
     touchedButton = nullptr;
     for (VexaButton* button : buttons)
@@ -261,22 +166,13 @@ bool VexaSliderVertical::touchBegan(engine::Touch* touch, engine::Event* event) 
 void VexaSliderVertical::touchMoved(engine::Touch* touch, engine::Event* event) {
     (void)event;
     if (!acceptsTouchEvents() || !touching) return;
-    if (!touchInArea(touch)) {
-        touching = false;
-        if (touchedButton) touchedButton->setTouchCancelFromSlider();
-        touchedButton = nullptr;
-        return;
-    }
+    if (!dragStaysInArea(touch)) return;
     engine::Vec2 delta = convertToNodeSpace(touch->getLocation()) - convertToNodeSpace(touch->getPreviousLocation());
     if (direction == SLIDER_DIRECTION::X)
         moveList(delta.x);
     else if (direction == SLIDER_DIRECTION::Y)
         moveList(delta.y);
-    if (touchedButton && (!touchedButton->touchInside(touch) || accumulatedMove < -tapMoveMaxDistance ||
-                          accumulatedMove > tapMoveMaxDistance)) {
-        touchedButton->setTouchCancelFromSlider();
-        touchedButton = nullptr;
-    }
+    dropButtonUnlessTap(touch, accumulatedMove < -tapMoveMaxDistance || accumulatedMove > tapMoveMaxDistance);
 }
 
 void VexaSliderVertical::touchEnded(engine::Touch* touch, engine::Event* event) {
@@ -284,21 +180,7 @@ void VexaSliderVertical::touchEnded(engine::Touch* touch, engine::Event* event) 
     if (!acceptsTouchEvents()) return;
     // A press may close the screen that holds this slider.
     engine::RefPtr<VexaSliderVertical> keepAlive(this);
-    if (touching) {
-        if (touchInArea(touch)) {
-            if (touchedButton) {
-                engine::RefPtr<VexaButton> button(touchedButton);
-                if (button->touchInside(touch))
-                    button->setTouchUpFromSlider();
-                else
-                    button->setTouchCancelFromSlider();
-            }
-        } else if (touchedButton) {
-            touchedButton->setTouchCancelFromSlider();
-        }
-    }
-    touching = false;
-    touchedButton = nullptr;
+    endDrag(touch);
 
     const float pos = getCurrentSlidePos();
     const float t = lastMove * kThrowFactor;
@@ -326,13 +208,7 @@ void VexaSliderVertical::touchEnded(engine::Touch* touch, engine::Event* event) 
         ENGINE_REPORT("SLIDER_DIRECTION OTHER THAN X OR Y NOT SUPPORTED!");
     if (alignToTarget) move = getDeltaToNearestCenterPos(move);
 
-    // A throw still running would fight the new one.
-    listNode->stopAllActions();
-    auto* moveBy = engine::MoveBy::create(kSettleSeconds, move);
-    engine::ActionInterval* eased =
-        outOfBounds ? static_cast<engine::ActionInterval*>(engine::EaseElasticOut::create(moveBy, kSettleElasticPeriod))
-                    : engine::EaseOut::create(moveBy, kSettleEaseRate);
-    listNode->runAction(eased);
+    settleBy(move, outOfBounds);
 }
 
 void VexaSliderVertical::touchCancelled(engine::Touch* touch, engine::Event* event) {
@@ -340,7 +216,5 @@ void VexaSliderVertical::touchCancelled(engine::Touch* touch, engine::Event* eve
     (void)event;
     // The touch is gone without an end: let go of the held button. The list is already inside
     // its bounds, as every move keeps it there.
-    if (touchedButton) touchedButton->setTouchCancelFromSlider();
-    touchedButton = nullptr;
-    touching = false;
+    releaseTouch();
 }

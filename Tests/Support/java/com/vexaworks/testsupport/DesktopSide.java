@@ -1,4 +1,4 @@
-package com.vexaworks.test;
+package com.vexaworks.testsupport;
 
 import java.net.URL;
 import java.net.URLClassLoader;
