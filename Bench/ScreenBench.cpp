@@ -114,7 +114,7 @@ const std::vector<ScreenCase> kScreens = {
     // {"level_grid", [] { return new LevelSelection(); }, false},
 };
 
-void frame(TimedRenderer&) {
+void frame() {
     engine::Director::getInstance().drawFrame(1.f / 60.f);
     glFinish();
 }
@@ -140,16 +140,16 @@ void measure(const ScreenCase& screen, TimedRenderer& renderer) {
     for (int b = 0; b < kBuilds; ++b) {
         const double start = wallMillis();
         scene->replaceTopmostVexaScreen(screen.make(), true);
-        frame(renderer);
+        frame();
         builds.push_back(wallMillis() - start);
-        for (int i = 0; i < 3; ++i) frame(renderer);  // lets the old screen go
+        for (int i = 0; i < 3; ++i) frame();  // lets the old screen go
     }
     if (screen.holdGas) director.handleTouchBegin(1, kWidth * 0.8f, kHeight * 0.5f);
-    for (int i = 0; i < kWarmupFrames; ++i) frame(renderer);
+    for (int i = 0; i < kWarmupFrames; ++i) frame();
     std::vector<double> draws;
     std::vector<unsigned> calls;
     for (int i = 0; i < kMeasuredFrames; ++i) {
-        frame(renderer);
+        frame();
         draws.push_back(renderer.lastFrameMicros());
         calls.push_back(renderer.lastFrameStats().drawCalls);
     }
@@ -206,7 +206,7 @@ int main() {
             std::fprintf(stderr, "the game did not start\n");
             code = 1;
         } else {
-            for (int i = 0; i < 10; ++i) frame(renderer);
+            for (int i = 0; i < 10; ++i) frame();
             if (!dynamic_cast<MainMenu*>(VexaScene::getInstance()->getTopmostVexaScreen())) {
                 std::fprintf(stderr, "the game did not reach its main menu\n");
                 code = 1;
