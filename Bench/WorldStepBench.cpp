@@ -1,8 +1,12 @@
-// The cost of one frame of a run on the biggest generated level, with the null renderer, against
-// a bare b2World::Step of the same bodies. A simple driver holds gas and levels the car in the
-// air, as a player would; a run that ends is built again outside the timing. The box2d_us counter
-// is Box2D's own clock of the steps inside the timed frames, so Time / box2d_us is the world's
-// cost over the bare step of the very same frames.
+// The cost of one frame step of a run on the biggest generated level, with the null renderer,
+// against Box2D's own step of the very same bodies. A simple driver holds gas and levels the car
+// in the air, as a player would; a run that ends is built again outside the timing.
+//
+// The reference is b2World::GetProfile().step of each timed frame: Box2D's clock around the
+// b2World::Step the world makes itself, so the bodies, their state, the contacts and the step
+// settings are exactly those of the frame being timed. A bare Step run on its own is no fair
+// reference: without the driving model the car stops, bodies fall asleep and contacts thin out, so
+// it times a cheaper world than the one the game steps.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -150,16 +154,10 @@ void BM_WorldStep(benchmark::State& state) {
     });
 }
 
-// Box2D alone on the same bodies, joints and contacts, the motors running as the last touch left them.
-void BM_BareWorldStep(benchmark::State& state) {
-    benchRun(state, [](Run& run) { run.world()->getWorld()->Step(kFrame, 7, 2); });
-}
-
 }  // namespace
 
 BENCHMARK(BM_WorldFrame)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_WorldStep)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_BareWorldStep)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // After the usual report, `figure NAME median_us VALUE` lines for scripts/bench.
 class FigureReporter : public benchmark::ConsoleReporter {
@@ -169,7 +167,7 @@ public:
         for (const Run& r : runs)
             if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
             {
-                mFigures.push_back(r.run_name.function_name + " " + std::to_string(r.GetAdjustedCPUTime()));
+                mFigures.push_back(r.run_name.function_name + " " + std::to_string(r.GetAdjustedRealTime()));
                 auto box2d = r.counters.find("box2d_us");
                 if (box2d != r.counters.end())
                     mFigures.push_back(r.run_name.function_name + "_box2d " + std::to_string(box2d->second.value));

@@ -1,5 +1,7 @@
 #include "HeadlessHost.h"
 
+#include <GLES2/gl2.h>
+
 #include "AutoplaySession.h"
 #include "Files.h"
 #include "GLRenderer.h"
@@ -7,6 +9,7 @@
 #include "Image.h"
 #include "Log.h"
 #include "Renderer.h"
+#include "StartupClock.h"
 #include "TextureCache.h"
 
 HeadlessHost::HeadlessHost() : mMapper(*this) {}
@@ -93,6 +96,10 @@ int HeadlessHost::run(engine::Application& app) {
                 deliver(in, app);
         }
         director.drawFrame(1.f / 60.f);
+        // An offscreen frame has no swap to wait on: without this the driver queues frame after
+        // frame of work and memory.
+        if (mGl) glFinish();
+        noteFrameDrawnForStartupClock();
         lastFrame = frame;
         for (const auto& [shotFrame, file] : mOptions.screenshots)
             if (shotFrame == frame) screenshot(file, frame);

@@ -290,7 +290,7 @@ bool GLRenderer::useProgramForRawDraw(ProgramHandle p, const float* model) {
 }
 
 bool GLRenderer::batchUsesProgram(ProgramHandle p) const {
-    return !mBatch.vertices.empty() && mBatch.program == p;
+    return batchedUsesProgram(p);
 }
 
 void GLRenderer::setUniform(ProgramHandle p, const std::string& name, const float* values, int count) {
@@ -518,7 +518,7 @@ TextureHandle GLRenderer::createTexture(int width, int height, const uint8_t* rg
 }
 
 void GLRenderer::flushIfUsing(TextureHandle tex) {
-    if (!mBatch.vertices.empty() && mBatch.texture == tex) flush();
+    if (batchedUsesTexture(tex)) flush();
 }
 
 void GLRenderer::updateTexture(TextureHandle tex, int width, int height, const uint8_t* rgba) {

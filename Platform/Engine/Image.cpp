@@ -84,6 +84,11 @@ bool decodeInto(ReadState& st, Image& out, int maxSide, std::vector<png_bytep>& 
     png_set_read_fn(png, &st, readBytes);
     // Our own side limit is checked below; keep libpng's from refusing first with its own words.
     png_set_user_limits(png, 0x7fffffff, 0x7fffffff);
+#ifdef PNG_IGNORE_ADLER32
+    // Every chunk's CRC is still checked, which catches a damaged stream; the second checksum
+    // inside the compressed data costs a few per cent of a big sheet's decoding.
+    png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+#endif
     png_read_info(png, info);
 
     png_uint_32 w = png_get_image_width(png, info);

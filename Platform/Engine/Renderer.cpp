@@ -6,13 +6,44 @@ namespace engine {
 
 Renderer::~Renderer() = default;
 
+namespace {
+
+// How many batches back a submission looks for one of its state.
+constexpr size_t kLookBack = 32;
+constexpr size_t kMaxBatchVertices = 65535;
+
+bool overlaps(const Rect& a, const Rect& b) {
+    return a.minX() < b.maxX() && b.minX() < a.maxX() && a.minY() < b.maxY() && b.minY() < a.maxY();
+}
+
+Rect boundsOf(const Vertex* vertices, size_t count) {
+    float x0 = vertices[0].x, x1 = x0, y0 = vertices[0].y, y1 = y0;
+    for (size_t i = 1; i < count; ++i) {
+        x0 = std::min(x0, vertices[i].x);
+        x1 = std::max(x1, vertices[i].x);
+        y0 = std::min(y0, vertices[i].y);
+        y1 = std::max(y1, vertices[i].y);
+    }
+    return Rect(x0, y0, x1 - x0, y1 - y0);
+}
+
+Rect unite(const Rect& a, const Rect& b) {
+    const float x0 = std::min(a.minX(), b.minX()), y0 = std::min(a.minY(), b.minY());
+    return Rect(x0, y0, std::max(a.maxX(), b.maxX()) - x0, std::max(a.maxY(), b.maxY()) - y0);
+}
+
+}  // namespace
+
 void Renderer::beginFrame(const Size& viewport, const Color4F& clearColor) {
     (void)clearColor;
     mViewport = viewport;
     mCullRect = {0, 0, viewport.width, viewport.height};
     mFrame = RenderStats{};
-    mBatch.vertices.clear();
-    mBatch.indices.clear();
+    for (size_t i = 0; i < mPendingCount; ++i) {
+        mPending[i].vertices.clear();
+        mPending[i].indices.clear();
+    }
+    mPendingCount = 0;
 }
 
 void Renderer::endFrame() {
@@ -30,25 +61,64 @@ void Renderer::submitQuad(TextureHandle tex, ProgramHandle prog, BlendFunc blend
 void Renderer::submitTriangles(TextureHandle tex, ProgramHandle prog, BlendFunc blend, const Vertex* vertices,
                                size_t vertexCount, const uint16_t* indices, size_t indexCount) {
     if (vertexCount == 0 || indexCount == 0) return;
-    bool sameState = mBatch.texture == tex && mBatch.program == prog && mBatch.blend == blend;
-    if (!mBatch.vertices.empty() && (!sameState || mBatch.vertices.size() + vertexCount > 65535)) flush();
-    if (mBatch.vertices.empty()) {
-        mBatch.texture = tex;
-        mBatch.program = prog;
-        mBatch.blend = blend;
+    const Rect bounds = boundsOf(vertices, vertexCount);
+    // The latest batch of this state that nothing batched after it overlaps; drawing these
+    // triangles with it, earlier than submitted, then changes no pixel.
+    size_t target = mPendingCount;
+    const size_t stop = mPendingCount > kLookBack ? mPendingCount - kLookBack : 0;
+    for (size_t i = mPendingCount; i-- > stop;) {
+        const DrawBatch& b = mPending[i];
+        if (b.texture == tex && b.program == prog && b.blend == blend &&
+            b.vertices.size() + vertexCount <= kMaxBatchVertices) {
+            target = i;
+            break;
+        }
+        if (overlaps(mPendingBounds[i], bounds)) break;
     }
-    auto base = static_cast<uint16_t>(mBatch.vertices.size());
-    mBatch.vertices.insert(mBatch.vertices.end(), vertices, vertices + vertexCount);
-    for (size_t i = 0; i < indexCount; ++i) mBatch.indices.push_back(static_cast<uint16_t>(base + indices[i]));
+    if (target == mPendingCount) {
+        if (mPending.size() == mPendingCount) {
+            mPending.emplace_back();
+            mPendingBounds.emplace_back();
+        }
+        DrawBatch& fresh = mPending[mPendingCount];
+        fresh.texture = tex;
+        fresh.program = prog;
+        fresh.blend = blend;
+        mPendingBounds[mPendingCount] = bounds;
+        ++mPendingCount;
+    } else {
+        mPendingBounds[target] = unite(mPendingBounds[target], bounds);
+    }
+    DrawBatch& batch = mPending[target];
+    auto base = static_cast<uint16_t>(batch.vertices.size());
+    batch.vertices.insert(batch.vertices.end(), vertices, vertices + vertexCount);
+    for (size_t i = 0; i < indexCount; ++i) batch.indices.push_back(static_cast<uint16_t>(base + indices[i]));
 }
 
 void Renderer::flush() {
-    if (mBatch.vertices.empty()) return;
-    ++mFrame.drawCalls;
-    mFrame.triangles += static_cast<unsigned>(mBatch.indices.size() / 3);
-    issueDraw(mBatch);
-    mBatch.vertices.clear();
-    mBatch.indices.clear();
+    // Issued one at a time, so a backend that flushes again from inside issueDraw finds nothing.
+    const size_t count = mPendingCount;
+    mPendingCount = 0;
+    for (size_t i = 0; i < count; ++i) {
+        DrawBatch& b = mPending[i];
+        ++mFrame.drawCalls;
+        mFrame.triangles += static_cast<unsigned>(b.indices.size() / 3);
+        issueDraw(b);
+        b.vertices.clear();
+        b.indices.clear();
+    }
+}
+
+bool Renderer::batchedUsesTexture(TextureHandle tex) const {
+    for (size_t i = 0; i < mPendingCount; ++i)
+        if (mPending[i].texture == tex) return true;
+    return false;
+}
+
+bool Renderer::batchedUsesProgram(ProgramHandle prog) const {
+    for (size_t i = 0; i < mPendingCount; ++i)
+        if (mPending[i].program == prog) return true;
+    return false;
 }
 
 void Renderer::pushScissor(const Rect& worldRect) {

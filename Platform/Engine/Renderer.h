@@ -1,7 +1,10 @@
 #pragma once
-// The drawing service. Nodes submit textured, coloured triangles in world points; consecutive
-// submissions that share texture, program and blend merge into one draw call. Backends (GL ES 2,
-// null) only issue the batches, so both count draw calls the same way.
+// The drawing service. Nodes submit textured, coloured triangles in world points; submissions
+// that share texture, program and blend merge into one draw call. A submission may also join an
+// earlier batch of its state when nothing batched since then overlaps it, so interleaved pictures
+// that do not cover each other (a row of buttons and their labels) still draw in one call each;
+// what overlaps keeps its order. Backends (GL ES 2, null) only issue the batches, so both count
+// draw calls the same way.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -74,7 +77,7 @@ public:
     void submitQuad(TextureHandle tex, ProgramHandle prog, BlendFunc blend, const Vertex quad[4]);
     void submitTriangles(TextureHandle tex, ProgramHandle prog, BlendFunc blend, const Vertex* vertices,
                          size_t vertexCount, const uint16_t* indices, size_t indexCount);
-    // Issues whatever is batched.
+    // Issues whatever is batched, in order.
     void flush();
 
     // Scissor clipping in world points; nested rectangles intersect.
@@ -116,7 +119,15 @@ protected:
     virtual void issueDraw(const DrawBatch& batch) = 0;
     virtual void applyScissor(bool enabled, const Rect& rect) = 0;
 
-    DrawBatch mBatch;
+    // Whether anything batched and not yet issued draws with this texture or program.
+    bool batchedUsesTexture(TextureHandle tex) const;
+    bool batchedUsesProgram(ProgramHandle prog) const;
+
+    // Batches not yet issued, in drawing order: the first mPendingCount entries of mPending (the
+    // rest keep their storage for later frames), with the bounds of what each one covers.
+    std::vector<DrawBatch> mPending;
+    std::vector<Rect> mPendingBounds;
+    size_t mPendingCount = 0;
     std::vector<Rect> mScissorStack;
     Rect mCullRect{0, 0, 1280, 720};
     RenderStats mFrame;

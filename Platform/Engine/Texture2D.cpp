@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <set>
+#include <utility>
 
 #include "Director.h"
 #include "Log.h"
@@ -48,6 +49,16 @@ void Texture2D::premultiply(std::vector<uint8_t>& rgba) {
 }
 
 Texture2D* Texture2D::createWithImage(const Image& image, bool keepCopy) {
+    Image copy = image;
+    return createWithImage(std::move(copy), keepCopy);
+}
+
+Texture2D* Texture2D::createWithImage(Image&& image, bool keepCopy) {
+    premultiply(image.rgba);
+    return createWithPremultipliedImage(std::move(image), keepCopy);
+}
+
+Texture2D* Texture2D::createWithPremultipliedImage(Image&& image, bool keepCopy) {
     if (image.width <= 0 || image.height <= 0 ||
         image.rgba.size() != static_cast<size_t>(image.width) * image.height * 4) {
         ENGINE_REPORT("Texture2D::createWithImage: picture size and pixels disagree");
@@ -56,8 +67,8 @@ Texture2D* Texture2D::createWithImage(const Image& image, bool keepCopy) {
     auto* t = createAutoreleased<Texture2D>();
     t->mWidth = image.width;
     t->mHeight = image.height;
-    std::vector<uint8_t> pixels = image.rgba;
-    premultiply(pixels);
+    std::vector<uint8_t> pixels = std::move(image.rgba);
+    image = Image{};
     t->upload(pixels.data());
     if (keepCopy) t->mKeptPixels = std::move(pixels);
     return t;

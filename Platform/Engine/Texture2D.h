@@ -18,6 +18,11 @@ public:
     // With keepCopy the premultiplied pixels stay in memory so reload() can restore them; pictures
     // from files are reloaded from their file instead (see setSourceFile).
     static Texture2D* createWithImage(const Image& image, bool keepCopy = false);
+    // The same, taking the picture's pixels over (premultiplied in place) instead of copying
+    // them: a big sheet's load then holds one copy of its pixels, not two.
+    static Texture2D* createWithImage(Image&& image, bool keepCopy = false);
+    // As above for pixels already premultiplied (see premultiply), e.g. by a decoding thread.
+    static Texture2D* createWithPremultipliedImage(Image&& image, bool keepCopy = false);
     // An empty texture to render into.
     static Texture2D* createRenderTarget(int width, int height);
     Texture2D() = default;

@@ -23,8 +23,10 @@ TextureCache::~TextureCache() {
     // No release here: at exit the renderer these textures belong to may be gone already.
 }
 
-Texture2D* TextureCache::addDecoded(const std::string& key, const std::string& path, Image& image) {
-    Texture2D* t = Texture2D::createWithImage(image);
+Texture2D* TextureCache::addDecoded(const std::string& key, const std::string& path, Image& image,
+                                     bool premultiplied) {
+    Texture2D* t = premultiplied ? Texture2D::createWithPremultipliedImage(std::move(image))
+                                 : Texture2D::createWithImage(std::move(image));
     if (!t) return nullptr;
     t->setName(key);
     t->setSourceFile(path);
@@ -38,6 +40,63 @@ Texture2D* TextureCache::addImage(const std::string& name) {
     if (!loadPngFile(name, image)) return nullptr;
     std::string path = FileUtils::getInstance().fullPathForFilename(name);
     return addDecoded(name, path.empty() ? name : path, image);
+}
+
+std::vector<Texture2D*> TextureCache::addImages(const std::vector<std::string>& names) {
+    std::vector<Decoded> jobs;
+    for (const std::string& name : names) {
+        if (textureForKey(name)) continue;
+        bool queued = false;
+        for (const Decoded& d : jobs) queued = queued || d.key == name;
+        if (queued) continue;
+        Decoded d;
+        d.key = name;
+        d.path = FileUtils::getInstance().fullPathForFilename(name);  // search paths stay on this thread
+        jobs.push_back(std::move(d));
+    }
+    auto results = [&] {
+        std::vector<Texture2D*> textures;
+        for (const std::string& name : names) textures.push_back(textureForKey(name));
+        return textures;
+    };
+    if (jobs.size() < 2) {
+        for (Decoded& d : jobs) addImage(d.key);
+        return results();
+    }
+    // Reading, decoding and premultiplying touch nothing shared, so each picture gets a thread;
+    // this thread uploads each one as soon as it is ready, while the others still decode.
+    std::mutex mutex;
+    std::condition_variable ready;
+    std::vector<size_t> finished;  // job indices in the order they finished
+    std::vector<std::thread> workers;
+    workers.reserve(jobs.size());
+    for (size_t i = 0; i < jobs.size(); ++i)
+        workers.emplace_back([&, i] {
+            Decoded& d = jobs[i];
+            std::vector<uint8_t> bytes;
+            std::string error;
+            d.ok = !d.path.empty() && readWholeFile(d.path, bytes) &&
+                   decodeImage(bytes.data(), bytes.size(), d.image, error);
+            if (d.ok) Texture2D::premultiply(d.image.rgba);
+            std::lock_guard<std::mutex> lock(mutex);
+            finished.push_back(i);
+            ready.notify_one();
+        });
+    for (size_t uploaded = 0; uploaded < jobs.size(); ++uploaded) {
+        size_t i = 0;
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            ready.wait(lock, [&] { return finished.size() > uploaded; });
+            i = finished[uploaded];
+        }
+        Decoded& d = jobs[i];
+        if (d.ok)
+            addDecoded(d.key, d.path, d.image, true);
+        else
+            addImage(d.key);  // loads it the usual way, and logs why it cannot
+    }
+    for (std::thread& w : workers) w.join();
+    return results();
 }
 
 void TextureCache::addImageAsync(const std::string& name, std::function<void(Texture2D*)> done) {

@@ -21,6 +21,10 @@ public:
     // The texture of an asset name (or path); null and one log line naming the file when it is
     // missing or does not decode.
     Texture2D* addImage(const std::string& name);
+    // addImage for each name, the pictures not cached yet decoded side by side on threads of
+    // their own and uploaded on this thread: the textures in the order of the names, null where
+    // a picture cannot be had (logged once, as addImage logs it). For several big sheets at once.
+    std::vector<Texture2D*> addImages(const std::vector<std::string>& names);
     // Decodes on a worker thread; 'done' runs on the main thread with the texture or null.
     void addImageAsync(const std::string& name, std::function<void(Texture2D*)> done);
     Texture2D* textureForKey(const std::string& name) const;
@@ -31,6 +35,7 @@ public:
     // Re-uploads every texture after a lost GL context.
     void reloadAllTextures();
     size_t size() const { return mTextures.size(); }
+    const std::map<std::string, Texture2D*>& textures() const { return mTextures; }
     // Background loads asked for and not yet finished on the main thread.
     size_t pendingAsyncCount() const { return mPending.size(); }
     // Uploads what the worker has decoded and runs the callbacks (posted to the main thread by
@@ -48,7 +53,8 @@ private:
         Image image;
     };
     void workerLoop();
-    Texture2D* addDecoded(const std::string& key, const std::string& path, Image& image);
+    // Takes the picture's pixels over.
+    Texture2D* addDecoded(const std::string& key, const std::string& path, Image& image, bool premultiplied = false);
 
     std::map<std::string, Texture2D*> mTextures;  // retained
     // Main thread: callbacks waiting for a key being decoded.

@@ -38,11 +38,16 @@ const LoadedSheetDocument& SheetLibrary::document(const std::string& file) {
     } else {
         doc->readOk = doc->document.read(bytes.data(), bytes.size(), file);
     }
-    for (const Sheet& sheet : doc->document.sheets()) {
+    // Every picture of the document at once: decoding them side by side is most of the saving.
+    std::vector<std::string> pictures;
+    for (const Sheet& sheet : doc->document.sheets()) pictures.push_back(sheet.file);
+    const std::vector<engine::Texture2D*> textures = engine::TextureCache::getInstance().addImages(pictures);
+    for (size_t i = 0; i < doc->document.sheets().size(); ++i) {
+        const Sheet& sheet = doc->document.sheets()[i];
         LoadedSheet loaded;
         loaded.definition = &sheet;
         // The cache logs a missing picture itself; the sprites still get their frames and bodies.
-        loaded.texture = engine::TextureCache::getInstance().addImage(sheet.file);
+        loaded.texture = textures[i];
         if (loaded.texture && (loaded.texture->getPixelsWide() != static_cast<int>(sheet.size.width) ||
                                loaded.texture->getPixelsHigh() != static_cast<int>(sheet.size.height))) {
             log.fault(sheet.path + ".size", "the picture " + inQuotes(sheet.file) + " is " +

@@ -80,17 +80,20 @@ TEST_F(BatchingTest, InterleavedTexturesBlendsAndProgramsBreakBatchesTheSameOnBo
         bool custom;
     };
     const BlendFunc pm = BlendFunc::premultiplied(), add = BlendFunc::additive();
+    // Draw calls with the sprites stacked on one spot (every state change must keep its place)
+    // and side by side (nothing overlaps, so each state needs one batch).
     struct Case {
         const char* name;
         std::vector<Entry> entries;
-        unsigned drawCalls;
+        unsigned stacked;
+        unsigned apart;
     } cases[] = {
-        {"one state", {{1, pm, false}, {1, pm, false}, {1, pm, false}}, 1},
-        {"texture changes", {{1, pm, false}, {2, pm, false}, {1, pm, false}, {2, pm, false}}, 4},
-        {"runs of the same texture merge", {{1, pm, false}, {1, pm, false}, {2, pm, false}, {2, pm, false}}, 2},
-        {"blend changes", {{1, pm, false}, {1, add, false}, {1, add, false}, {1, pm, false}}, 3},
-        {"untextured quads share one batch", {{0, pm, false}, {0, pm, false}, {1, pm, false}, {0, pm, false}}, 3},
-        {"custom program", {{1, pm, false}, {1, pm, true}, {1, pm, true}, {1, pm, false}}, 3},
+        {"one state", {{1, pm, false}, {1, pm, false}, {1, pm, false}}, 1, 1},
+        {"texture changes", {{1, pm, false}, {2, pm, false}, {1, pm, false}, {2, pm, false}}, 4, 2},
+        {"runs of the same texture merge", {{1, pm, false}, {1, pm, false}, {2, pm, false}, {2, pm, false}}, 2, 2},
+        {"blend changes", {{1, pm, false}, {1, add, false}, {1, add, false}, {1, pm, false}}, 3, 2},
+        {"untextured quads share one batch", {{0, pm, false}, {0, pm, false}, {1, pm, false}, {0, pm, false}}, 3, 2},
+        {"custom program", {{1, pm, false}, {1, pm, true}, {1, pm, true}, {1, pm, false}}, 3, 2},
         {"everything interleaved",
          {{1, pm, false},
           {2, pm, false},
@@ -99,31 +102,57 @@ TEST_F(BatchingTest, InterleavedTexturesBlendsAndProgramsBreakBatchesTheSameOnBo
           {0, pm, false},
           {1, pm, true},
           {1, pm, false}},
-         6},
+         6, 5},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        auto build = [&c](Node* root) {
-            Renderer* r = Director::getInstance().getRenderer();
-            Texture2D* a = Texture2D::createWithImage(solidImage(4, 4, {255, 0, 0, 255}));
-            Texture2D* b = Texture2D::createWithImage(solidImage(4, 4, {0, 255, 0, 255}));
-            ProgramHandle custom = r->createProgram(
-                "", "varying vec4 v_fragmentColor;\nvoid main() { gl_FragColor = v_fragmentColor; }\n", "flat colour");
-            ASSERT_NE(custom, 0u);
-            float x = 10;
-            for (const Entry& e : c.entries) {
-                Sprite* s = spriteAt(e.texture == 1 ? a : e.texture == 2 ? b : nullptr, x, 100);
-                s->setBlendFunc(e.blend);
-                if (e.custom) s->setShaderProgram(custom);
-                root->addChild(s);
-                x += 12;
-            }
-        };
-        RenderStats gl = drawWith(build);
-        EXPECT_EQ(gl.drawCalls, c.drawCalls);
-        EXPECT_EQ(gl.quads, c.entries.size());
-        expectSameCounts(gl, drawWithNull(build));
-    }
+    for (const Case& c : cases)
+        for (const bool stacked : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (stacked ? ", stacked" : ", side by side"));
+            auto build = [&c, stacked](Node* root) {
+                Renderer* r = Director::getInstance().getRenderer();
+                Texture2D* a = Texture2D::createWithImage(solidImage(4, 4, {255, 0, 0, 255}));
+                Texture2D* b = Texture2D::createWithImage(solidImage(4, 4, {0, 255, 0, 255}));
+                ProgramHandle custom = r->createProgram(
+                    "", "varying vec4 v_fragmentColor;\nvoid main() { gl_FragColor = v_fragmentColor; }\n",
+                    "flat colour");
+                ASSERT_NE(custom, 0u);
+                float x = 10;
+                for (const Entry& e : c.entries) {
+                    Sprite* s = spriteAt(e.texture == 1 ? a : e.texture == 2 ? b : nullptr, x, 100);
+                    s->setBlendFunc(e.blend);
+                    if (e.custom) s->setShaderProgram(custom);
+                    root->addChild(s);
+                    if (!stacked) x += 12;
+                }
+            };
+            RenderStats gl = drawWith(build);
+            EXPECT_EQ(gl.drawCalls, stacked ? c.stacked : c.apart);
+            EXPECT_EQ(gl.quads, c.entries.size());
+            expectSameCounts(gl, drawWithNull(build));
+        }
+}
+
+TEST_F(BatchingTest, JoiningAnEarlierBatchNeverChangesWhatIsOnTop) {
+    // Red, green, red: the last red covers half of the green, so it cannot be drawn before it;
+    // the blue beside them all joins nothing that it overlaps.
+    auto build = [](Node* root) {
+        Texture2D* red = Texture2D::createWithImage(solidImage(8, 8, {255, 0, 0, 255}));
+        Texture2D* green = Texture2D::createWithImage(solidImage(8, 8, {0, 255, 0, 255}));
+        Texture2D* blue = Texture2D::createWithImage(solidImage(8, 8, {0, 0, 255, 255}));
+        root->addChild(spriteAt(red, 10, 10));
+        root->addChild(spriteAt(green, 30, 10));
+        root->addChild(spriteAt(red, 34, 10));   // over the right half of the green
+        root->addChild(spriteAt(blue, 60, 10));
+        root->addChild(spriteAt(green, 80, 10));  // joins the first green: nothing between overlaps it
+    };
+    mScene->removeAllChildren();
+    build(mScene.get());
+    Image img = drawAndRead();
+    EXPECT_EQ(mRenderer->lastFrameStats().drawCalls, 4u);
+    EXPECT_EQ(findColor(img, kGreen).count, 4 * 8 + 8 * 8);
+    EXPECT_EQ(findColor(img, kRed).count, 8 * 8 + 8 * 8);
+    EXPECT_TRUE(near(pixelAt(img, 36, 14), kRed, 3));
+    EXPECT_TRUE(near(pixelAt(img, 31, 14), kGreen, 3));
+    expectSameCounts(mRenderer->lastFrameStats(), drawWithNull(build));
 }
 
 TEST_F(BatchingTest, BatchesSplitAtTheIndexLimitAndStillDrawEverything) {

@@ -283,3 +283,48 @@ TEST_F(ProgramAndCacheTest, EverythingComesBackAfterTheContextIsLost) {
     EXPECT_NE(mRenderer->glTextureName(fromFile->getHandle()), 0u);
     std::remove(path.c_str());
 }
+
+TEST_F(ProgramAndCacheTest, SeveralPicturesAtOnceLoadAsOneByOneWould) {
+    // Half-transparent, so the premultiplying done on the decoding threads shows in the pixels.
+    const Image translucent = solidImage(8, 6, {200, 100, 40, 128});
+    const std::string a = writeTempPng("batch_a.png", translucent);
+    const std::string b = writeTempPng("batch_b.png", solidImage(5, 7, {0, 0, 255, 255}));
+    const std::string single = writeTempPng("batch_single.png", translucent);
+    const std::string cachedBefore = writeTempPng("batch_cached.png", solidImage(3, 3, {0, 255, 0, 255}));
+    const std::string missing = ::testing::TempDir() + "rendercache_batch_missing.png";
+    TextureCache& cache = TextureCache::getInstance();
+    Texture2D* already = cache.addImage(cachedBefore);
+    ASSERT_NE(already, nullptr);
+
+    LogCapture log;
+    const std::vector<Texture2D*> got = cache.addImages({a, b, missing, a, cachedBefore});
+    Texture2D* ta = cache.textureForKey(a);
+    Texture2D* tb = cache.textureForKey(b);
+    ASSERT_NE(ta, nullptr);
+    ASSERT_NE(tb, nullptr);
+    EXPECT_EQ(got, (std::vector<Texture2D*>{ta, tb, nullptr, ta, already}));
+    EXPECT_EQ(ta->getPixelsWide(), 8);
+    EXPECT_EQ(ta->getPixelsHigh(), 6);
+    EXPECT_EQ(tb->getPixelsWide(), 5);
+    EXPECT_EQ(tb->getPixelsHigh(), 7);
+    EXPECT_EQ(cache.textureForKey(cachedBefore), already);
+    EXPECT_EQ(cache.textureForKey(missing), nullptr);
+    EXPECT_EQ(cache.size(), 3u);
+    EXPECT_EQ(log.countContaining(missing), 1u);  // the same one line a single load writes
+    EXPECT_EQ(log.lines().size(), 1u);
+
+    // The batch's texture draws exactly like the same picture loaded on its own.
+    auto drawn = [&](Texture2D* t) {
+        mScene->removeAllChildren();
+        Sprite* s = Sprite::createWithTexture(t);
+        s->setPosition(160, 120);
+        mScene->addChild(s);
+        return drawAndRead();
+    };
+    const Image fromBatch = drawn(ta);
+    const Image fromSingle = drawn(cache.addImage(single));
+    EXPECT_EQ(fromBatch.rgba, fromSingle.rgba);
+    // Premultiplied once, blended over the black clear: half of each channel, on all 8 x 6 pixels.
+    EXPECT_EQ(findColor(fromBatch, Rgba{100, 50, 20, 255}).count, 8 * 6);
+    for (const std::string& p : {a, b, single, cachedBefore}) std::remove(p.c_str());
+}
