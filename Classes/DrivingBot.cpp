@@ -48,6 +48,8 @@ constexpr float kJumpMph = 42.f;
 constexpr float kObstacleMph = 36.f;
 constexpr float kObstacleReach = 14.f;  // metres
 constexpr float kFireMph = 44.f;
+constexpr float kBridgeMph = 30.f;
+constexpr float kBridgeReach = 30.f;  // metres: slowing down from full pace takes a while
 // Crests: a little take-off is fine, and below this pace hills are no fun.
 constexpr float kCrestFactor = 1.25f;
 constexpr float kMinCrestMph = 30.f;
@@ -107,6 +109,8 @@ public:
             hit = kind;
             y = point.y;
             jump = tag == JUMP_TAG;
+            // Road that moves is a plank of a bridge.
+            plank = kind == Kind::Road && fixture->GetBody()->GetType() == b2_dynamicBody;
         }
         return fraction;
     }
@@ -114,6 +118,7 @@ public:
     Kind hit = Kind::None;
     float y = 0.f;
     bool jump = false;
+    bool plank = false;
     bool fire = false;
 };
 
@@ -219,6 +224,7 @@ void DrivingBot::startRun() {
     mVelocity = engine::Vec2();
     mBestX = 0.f;
     mFramesWithoutProgress = 0;
+    mFirstJointCount = true;
 }
 
 void DrivingBot::finishRun(GameWorld* world) {
@@ -273,6 +279,15 @@ void DrivingBot::drive(GameUI* ui, GameWorld* world) {
     mLastPosition = position;
     mLastRotation = rotation;
 
+    // A plank bridge giving way under the car is worth a line in the log: the bot should never
+    // land hard enough for that.
+    const size_t joints = world->getBreakableJointCount();
+    if (!mFirstJointCount && joints < mBreakableJoints)
+        ENGINE_LOG("DrivingBot: %zu bridge joints broke at x=%.1f m, %.0f mph, %s", mBreakableJoints - joints,
+                   world->getLoader()->pointsToMetres(position).x, world->getCarSpeedMph(),
+                   world->isOnGround() ? "on the ground" : "in the air");
+    mBreakableJoints = joints;
+    mFirstJointCount = false;
     // A car that gets nowhere for long is given up; nothing else would end such a run.
     if (position.x > mBestX + 1.f) {
         mBestX = position.x;
@@ -352,6 +367,8 @@ float DrivingBot::wantedMph(const Look& look) {
     // Jumps are taken at a pace that lands on the far side's down-slope, not beyond it.
     if (look.gapAhead >= 0.f) wanted = std::min(wanted, kJumpMph);
     if (look.obstacleAhead >= 0.f && look.obstacleAhead < kObstacleReach) wanted = std::min(wanted, kObstacleMph);
+    // Plank bridges are crossed at an even, moderate pace: the seams between the planks jolt.
+    if (look.bridgeAhead >= 0.f && look.bridgeAhead < kBridgeReach) wanted = std::min(wanted, kBridgeMph);
     // Flames on the road are flown over off the kicker before them, never driven through.
     if (look.fireAhead >= 0.f) wanted = std::max(wanted, kFireMph);
     return wanted;
@@ -386,6 +403,7 @@ void DrivingBot::lookAhead(GameWorld* world, Look& look) {
             if (look.obstacleAhead < 0.f && d > 1.f) look.obstacleAhead = d;
             continue;
         }
+        if (down.plank && look.bridgeAhead < 0.f) look.bridgeAhead = d;
         if (down.hit == LookDown::Kind::Road) {
             road[i] = down.y;
             ramp[i] = down.jump;

@@ -62,6 +62,7 @@ public:
         float gapAhead = -1.f;       // where the road ends: a gap, a cliff or a ramp's lip
         float obstacleAhead = -1.f;  // a rock or a wreck standing on the road
         float fireAhead = -1.f;      // a fire pit on the road
+        float bridgeAhead = -1.f;    // planks of a bridge (0: the car is on them)
         float crestMph = 0.f;        // the speed over which the car leaves the road on a crest ahead (0: none)
     };
     enum class Pedal { None, Gas, Brake };
@@ -115,4 +116,6 @@ private:
     engine::Vec2 mVelocity;
     float mBestX = 0.f;
     int mFramesWithoutProgress = 0;
+    size_t mBreakableJoints = 0;
+    bool mFirstJointCount = true;
 };

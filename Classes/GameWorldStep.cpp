@@ -115,7 +115,9 @@ void GameWorld::checkJointBreaks(float dt) {
             mBreakableJoints.erase(mBreakableJoints.begin() + static_cast<long>(i));
             continue;
         }
-        if (box2d->GetReactionForce(inverseStep).LengthSquared() < 50.f || mIntroPlaying) {
+        // Written so that only a measured load breaks a joint: a distance joint that has not been
+        // through a step yet reports a force of NaN, and "not below 50" would break it.
+        if (!(box2d->GetReactionForce(inverseStep).LengthSquared() >= 50.f) || mIntroPlaying) {
             ++i;
             continue;
         }

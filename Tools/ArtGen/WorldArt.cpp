@@ -3091,9 +3091,10 @@ void registerWorldArt(Registry& r) {
            dynamicBody({world::boxFixture(32, 32, 1, 1, 10.6, 31, 0.3f, 0.8f, 0.1f),
                         world::boxFixture(32, 32, 10.6, 21.4, 31, 31, 0.3f, 0.8f, 0.1f)}));
 
-    // The finish is a sensor reaching from the ground to the top of the flag.
+    // The finish is a sensor from the ground to well above the flag (600 px over its top), so a
+    // car that jumps across the line still finishes.
     sprite(kWorldSheet, "finish2_512", 80, 160, drawFinishFlag,
-           staticBody({world::boxFixture(80, 160, 4, 0, 76, 160, 0.f, 0.f, 0.f, true)}));
+           staticBody({world::boxFixture(80, 160, 4, -600, 76, 160, 0.f, 0.f, 0.f, true)}));
 
     // Bridges: planks hang between posts on breakable joints.
     sprite(kWorldSheet, "bridge_plank", 64, 14, drawBridgePlank,

@@ -66,13 +66,13 @@ std::vector<SheetSpriteInfo> makeCatalogue() {
     dynamicBox("boxi2_scaled_light", 48, 48, 0.5, 0.5, 47.5, 47.5, 0.4, 0.6, 0.05);
     dynamicBox("boxi_osa5_scaled_light", 48, 12, 1, 1, 46, 11, 0.3, 0.8, 0.1);
     dynamicBox("boxi_osa3_scaled_light", 32, 32, 1, 1, 31, 31, 0.3, 0.8, 0.1);
-    // Finish: a sensor from the ground to the top of the flag.
+    // Finish: a sensor from the ground to 600 pixels over the top of the flag, as the sheet has it.
     c.push_back({kFinishName,
                  kWorldSheet,
                  80,
                  160,
                  BodyKind::Static,
-                 {withMaterial(pictureBox(80, 160, 4, 0, 76, 160), 0, 0, 0, true)}});
+                 {withMaterial(pictureBox(80, 160, 4, -600, 76, 160), 0, 0, 0, true)}});
     // Bridges.
     dynamicBox("bridge_plank", 64, 14, 1, 1, 63, 13, 0.5, 0.9, 0);
     c.push_back({"bridge_post",

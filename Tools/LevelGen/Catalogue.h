@@ -48,8 +48,8 @@ constexpr const char* kRockEdge = "terrain/arizona_rock_edge.png";
 constexpr const char* kGarageFill = "terrain/garage_floor.png";
 constexpr const char* kGarageEdge = "terrain/garage_floor_edge.png";
 
-// Collision categories of the bridge parts: posts hold planks and nothing else, so a car that
-// breaks through falls past them.
+// Collision categories of the bridge parts: planks never touch one another or the posts, and
+// posts touch nothing, so a car that breaks through falls past them.
 constexpr int kPlankCategory = 0x0002;
 constexpr int kPostCategory = 0x0004;
 

@@ -26,12 +26,19 @@ constexpr double kPlankLength = 32;      // one metre; the plank picture is 64 x
 constexpr double kPlankTopOffset = 3;    // the plank's fixture reaches 3 units above its centre
 constexpr double kPostScaleY = 6;        // posts reach 264 units down into the pit
 constexpr double kPostHalfHeight = 22;   // at scale 1
-constexpr double kPostTopDrop = 12;      // posts stop short of the planks: the struts carry them
-constexpr double kStrutBelowTop = 5;     // where the struts meet a post
-constexpr double kStrutTravel = 5.0;     // design units a strut gives before it locks
-constexpr double kStrutFrequency = 3.0;  // Hz, for a plank's own mass
-constexpr int kStrutsPerEnd = 12;        // the more struts share a wheel, the less each carries
-constexpr double kStrutDamping = 0.3;
+constexpr double kPostTopDrop = 12;      // posts stop short of the planks: the springs carry them
+// Each end of a plank sits on a few equal springs straight down to its post, which share its load
+// evenly and break together; a rod from the plank's left end to the post holds it along the road
+// and carries nothing of the car's weight. The game breaks a joint over about 7 N, so a plank end
+// holds about kSpringsPerEnd x 7 N: a car rolling across loads one end with up to about half its
+// weight (about 10 N) and a little more over the seams, a hard landing several times that.
+constexpr int kSpringsPerEnd = 6;
+constexpr double kPlankDensity = 2.0;      // heavy enough not to jump about under the tires
+constexpr double kSpringInset = 2;         // design units from the plank's end
+constexpr double kSpringLength = 14;       // design units down to the post
+constexpr double kSpringFrequency = 2.0;   // Hz for the plank's own mass, per spring
+constexpr double kSpringDamping = 0.5;
+constexpr double kRodLength = 12;          // design units along the road
 
 struct Piece {
     std::vector<Vec> top;
@@ -1002,17 +1009,19 @@ LevelModel Builder::run() {
         j.layer = "jumps";
         mLevel.sprites.push_back(j);
     }
-    // Bridges: each plank rides on springy struts from the posts at its ends. Driving over
-    // loads a strut well under what breaks it; a hard landing overloads it, the strut goes, and
-    // the plank no longer holds the car.
+    // Bridges: each plank rests on springs from the posts at its ends and is held along the road by
+    // a rod (see kSpringsPerEnd). Driving over loads the springs well under what breaks them; a
+    // hard landing overloads one end, its springs go together, and the plank no longer holds the
+    // car. It then hangs from its other end.
     const SheetSpriteInfo* plankInfo = findSheetSprite("bridge_plank");
     const SheetSpriteInfo* postInfo = findSheetSprite("bridge_post");
     for (const Bridge& b : mBridges) {
         std::string base = next("bridge_", 2);
-        std::vector<Vec> postTops;
+        auto postName = [&](int i) { return base + "_post_" + std::to_string(i); };
+        std::vector<Vec> postCentres;
         for (int i = 0; i <= b.planks; ++i) {
             SpriteDef post;
-            post.name = base + "_post_" + std::to_string(i);
+            post.name = postName(i);
             post.sheet = postInfo->sheet;
             post.sprite = postInfo->name;
             const Vec top{b.x0 + i * kPlankLength, b.y - kPostTopDrop};
@@ -1023,11 +1032,13 @@ LevelModel Builder::run() {
             FixtureDef f;
             f.shape = pictureBox(postInfo->width, postInfo->height, 4, 0, 20, postInfo->height);
             f.shape.friction = 1.0;
+            // Posts only anchor the springs: a plank pressed onto one would carry the car past its
+            // springs, and a car that breaks through falls past them.
             f.category = kPostCategory;
-            f.mask = kPlankCategory;
+            f.mask = 0;
             post.fixtures = {f};
             mLevel.sprites.push_back(post);
-            postTops.push_back(top);
+            postCentres.push_back(post.position);
         }
         for (int i = 0; i < b.planks; ++i) {
             SpriteDef plank;
@@ -1040,32 +1051,61 @@ LevelModel Builder::run() {
             plank.layer = "bridges";
             FixtureDef f;
             f.shape = pictureBox(plankInfo->width, plankInfo->height, 1, 1, 63, 13);
-            f.shape.density = 0.5;
+            f.shape.density = kPlankDensity;
             f.shape.friction = 0.9;
             f.category = kPlankCategory;
+            // Planks pass one another: a broken one falls without knocking its neighbours loose.
+            f.mask = 0xFFFF & ~(kPlankCategory | kPostCategory);
             plank.fixtures = {f};
             mLevel.sprites.push_back(plank);
-            for (int k = 0; k < 2 * kStrutsPerEnd; ++k) {
-                const bool left = k < kStrutsPerEnd;
-                const double along = 2 + 14.0 * (k % kStrutsPerEnd) / std::max(1, kStrutsPerEnd - 1);
-                const double offset = left ? -kPlankLength / 2 + along : kPlankLength / 2 - along;
-                const int post = left ? i : i + 1;
+            // A joint from a point of the plank (from its centre) to a point of a post (level
+            // coordinates); its rest length is the distance between them.
+            auto join = [&](const std::string& name, int post, const Vec& onPlank, const Vec& onPost) {
                 JointDef j;
-                j.name = plank.name + "_strut_" + std::to_string(k);
-                j.tag = tag::kBreakableJoint;
+                j.name = plank.name + "_" + name;
                 j.spriteA = plank.name;
-                j.spriteB = base + "_post_" + std::to_string(post);
-                j.anchorA = {offset, 0};
-                j.anchorB = {0, kPostHalfHeight * kPostScaleY - kStrutBelowTop};
-                const Vec a = plank.position + j.anchorA;
-                const Vec p{postTops[post].x, postTops[post].y - kStrutBelowTop};
-                j.length = (a - p).length();
-                j.minLength = j.length - kStrutTravel;
-                j.maxLength = j.length + kStrutTravel;
-                j.frequency = kStrutFrequency;
-                j.dampingRatio = kStrutDamping;
-                mLevel.joints.push_back(j);
+                j.spriteB = postName(post);
+                j.anchorA = onPlank;
+                j.anchorB = onPost - postCentres[post];
+                j.length = (plank.position + onPlank - onPost).length();
+                return j;
+            };
+            // Where the bridge meets the road the plank end is pinned to its post by two rods, so
+            // there is no step onto the ground however the plank gives; every other end sits on
+            // the springs.
+            const bool pinnedEnd[2] = {i == 0, i == b.planks - 1};
+            for (int end = 0; end < 2; ++end) {
+                const double sign = end == 0 ? -1 : 1;
+                const Vec onPlank{sign * (kPlankLength / 2 - kSpringInset), 0};
+                const Vec at = plank.position + onPlank;
+                const Vec below{at.x, at.y - kSpringLength};
+                const std::string endName = end == 0 ? "left" : "right";
+                if (pinnedEnd[end]) {
+                    const Vec pinFrom[2] = {below, {at.x - sign * kRodLength, at.y}};
+                    for (int k = 0; k < 2; ++k) {
+                        JointDef rod = join(endName + "_pin_" + std::to_string(k), i + end, onPlank, pinFrom[k]);
+                        rod.minLength = rod.maxLength = rod.length;
+                        mLevel.joints.push_back(rod);
+                    }
+                    continue;
+                }
+                for (int k = 0; k < kSpringsPerEnd; ++k) {
+                    JointDef j = join(endName + "_spring_" + std::to_string(k), i + end, onPlank, below);
+                    j.tag = tag::kBreakableJoint;
+                    j.minLength = 0;
+                    j.maxLength = j.length * 2;
+                    j.frequency = kSpringFrequency;
+                    j.dampingRatio = kSpringDamping;
+                    mLevel.joints.push_back(j);
+                }
             }
+            // The rod along the road, unless an end is pinned already.
+            if (pinnedEnd[0] || pinnedEnd[1]) continue;
+            const Vec leftEnd{-(kPlankLength / 2 - kSpringInset), 0};
+            const Vec anchor{plank.position.x + leftEnd.x + kRodLength, plank.position.y};
+            JointDef rod = join("rod", i, leftEnd, anchor);
+            rod.minLength = rod.maxLength = rod.length;
+            mLevel.joints.push_back(rod);
         }
     }
     for (const SpriteDef& s : mProps) mLevel.sprites.push_back(s);
