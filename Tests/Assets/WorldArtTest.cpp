@@ -217,9 +217,15 @@ TEST(WorldSheetSprites, BodiesFitTheirPicturesAndRestOnTheirBottomEdge) {
                 ASSERT_GE(f["vertices"].size(), 3u);
                 ASSERT_LE(f["vertices"].size(), 8u);
                 EXPECT_GT(polygonArea(f["vertices"]), 4.0);
+                // The finish's sensor reaches far above its flag, so a car jumping across the line
+                // still finishes; every other body stays inside its picture.
+                const bool reachesUp = std::string(e.name) == "finish2_512";
                 for (const Json& v : f["vertices"]) {
                     EXPECT_LE(std::abs(v[0].get<double>()), halfW + 0.5);
-                    EXPECT_LE(std::abs(v[1].get<double>()), halfH + 0.5);
+                    if (reachesUp)
+                        EXPECT_GE(v[1].get<double>(), -halfH - 0.5);
+                    else
+                        EXPECT_LE(std::abs(v[1].get<double>()), halfH + 0.5);
                     lowest = std::min(lowest, v[1].get<double>());
                 }
             }
