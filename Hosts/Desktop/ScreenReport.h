@@ -15,7 +15,7 @@ class VexaScreenBase;
 class ScreenReport {
 public:
     // Frames the buttons must stay put before they are reported.
-    static constexpr int kSettleFrames = 15;
+    static constexpr int kSettleFrames = 30;
     // Game points (origin top-left) to window pixels.
     using ToWindow = std::function<engine::Vec2(const engine::Vec2&)>;
 
