@@ -16,21 +16,39 @@
 #include "Image.h"
 #include "Log.h"
 #include "TextureCache.h"
+#include "WindowFit.h"
 
 // The game draws in its fixed window size; when the real window has another size, the picture is
-// stretched over it. Projection stays in game points, so only the viewport and the clip
-// rectangles of the window's own framebuffer change.
+// scaled to fit it, keeping its shape, with black bars around (WindowFit.h). Projection stays in
+// game points, so only the viewport and the clip rectangles of the window's own framebuffer change.
 class WindowRenderer : public engine::GLRenderer {
 public:
     void setDrawableSize(int w, int h) {
         mDrawableW = w;
         mDrawableH = h;
     }
+    // Where the picture goes in the drawable, origin top-left.
+    PixelRect picture() const { return fitPicture(mDesign, mDrawableW, mDrawableH); }
+
     void beginFrame(const engine::Size& viewport, const engine::Color4F& clearColor) override {
         mTargetDepth = 0;
         mDesign = viewport;
         engine::GLRenderer::beginFrame(viewport, clearColor);
+        if (!fitted() || isContextLost()) return;
         applyWindowViewport();
+        // The whole window was cleared to the game's colour; the bars are black.
+        PixelRect p = picture();
+        glClearColor(0.f, 0.f, 0.f, 1.f);
+        glEnable(GL_SCISSOR_TEST);
+        if (p.width < mDrawableW) {
+            clearBar(0, 0, p.x, mDrawableH);
+            clearBar(p.x + p.width, 0, mDrawableW - p.x - p.width, mDrawableH);
+        }
+        if (p.height < mDrawableH) {
+            clearBar(0, 0, mDrawableW, mDrawableH - p.y - p.height);
+            clearBar(0, mDrawableH - p.y, mDrawableW, p.y);
+        }
+        glDisable(GL_SCISSOR_TEST);
     }
     bool beginRenderTarget(engine::TextureHandle tex, int width, int height, const engine::Color4F* clear) override {
         ++mTargetDepth;
@@ -41,27 +59,39 @@ public:
     void endRenderTarget() override {
         if (mTargetDepth > 0) --mTargetDepth;
         engine::GLRenderer::endRenderTarget();
-        if (mTargetDepth == 0) applyWindowViewport();
+        if (mTargetDepth == 0 && fitted() && !isContextLost()) applyWindowViewport();
     }
 
 protected:
     void applyScissor(bool enabled, const engine::Rect& rect) override {
-        if (mTargetDepth > 0 || !stretched()) {
+        if (mTargetDepth > 0 || !fitted()) {
             engine::GLRenderer::applyScissor(enabled, rect);
             return;
         }
-        float sx = mDrawableW / mDesign.width, sy = mDrawableH / mDesign.height;
+        // Clip rectangles are in game points from the bottom-left, as GL counts.
+        PixelRect p = picture();
+        float s = p.width / mDesign.width;
+        float bottom = static_cast<float>(mDrawableH - p.y - p.height);
         engine::GLRenderer::applyScissor(
-            enabled, engine::Rect(rect.minX() * sx, rect.minY() * sy, rect.size.width * sx, rect.size.height * sy));
+            enabled, engine::Rect(p.x + rect.minX() * s, bottom + rect.minY() * s, rect.size.width * s,
+                                  rect.size.height * s));
     }
 
 private:
-    bool stretched() const {
+    // True when the window is not exactly the game's size.
+    bool fitted() const {
         return mDrawableW > 0 && mDrawableH > 0 && mDesign.width > 0 && mDesign.height > 0 &&
                (std::lround(mDesign.width) != mDrawableW || std::lround(mDesign.height) != mDrawableH);
     }
     void applyWindowViewport() {
-        if (stretched() && !isContextLost()) glViewport(0, 0, mDrawableW, mDrawableH);
+        PixelRect p = picture();
+        glViewport(p.x, mDrawableH - p.y - p.height, p.width, p.height);
+    }
+    // A rectangle from the bottom-left, as GL counts.
+    static void clearBar(int x, int y, int w, int h) {
+        if (w <= 0 || h <= 0) return;
+        glScissor(x, y, w, h);
+        glClear(GL_COLOR_BUFFER_BIT);
     }
 
     int mDrawableW = 0;
@@ -122,16 +152,27 @@ bool DesktopHost::open(const HostOptions& options, std::string& error) {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    // Without a desktop session only a console display is left to try; SDL would otherwise try
+    // every driver it knows and print their complaints.
+    const char* x11 = SDL_getenv("DISPLAY");
+    const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+    const char* wanted = SDL_getenv("SDL_VIDEODRIVER");
+    bool noSession = !(x11 && *x11) && !(wayland && *wayland) && !(wanted && *wanted);
+    if (noSession) SDL_SetHint(SDL_HINT_VIDEODRIVER, "kmsdrm");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
-        error =
-            std::string("cannot open a display (") + SDL_GetError() + "); run with --headless to play without a window";
+        error = noSession ? std::string("cannot open a display: neither DISPLAY nor WAYLAND_DISPLAY is set and there "
+                                        "is no console display (") +
+                                SDL_GetError() +
+                                "); start the game from a desktop session, or run it with --headless to play "
+                                "without a window"
+                          : std::string("cannot open a display (") + SDL_GetError() +
+                                "); run with --headless to play without a window";
         return false;
     }
     mSdlStarted = true;
     // SDL falls back to its invisible drivers when there is no display; a window nobody can see
     // is no desktop game, unless someone asked for one by name.
     const char* driver = SDL_GetCurrentVideoDriver();
-    const char* wanted = SDL_getenv("SDL_VIDEODRIVER");
     std::string name = driver ? driver : "";
     if ((name == "offscreen" || name == "dummy") && !(wanted && name == wanted)) {
         error =
@@ -151,8 +192,13 @@ bool DesktopHost::open(const HostOptions& options, std::string& error) {
 
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE;
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    mWindow = SDL_CreateWindow("Rallox 2", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
-                               options.height, flags);
+    // Unless a size was asked for, the window fits the screen (a small laptop screen takes the
+    // game smaller; it keeps its own size inside).
+    int windowW = options.width, windowH = options.height;
+    SDL_Rect usable;
+    if (!options.sizeGiven && SDL_GetDisplayUsableBounds(0, &usable) == 0)
+        initialWindowSize(mDesign, usable.w, usable.h, windowW, windowH);
+    mWindow = SDL_CreateWindow("Rallox 2", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowW, windowH, flags);
     if (!mWindow) {
         error = std::string("cannot open a window (") + SDL_GetError() + "); run with --headless to play without one";
         close();
@@ -182,8 +228,9 @@ bool DesktopHost::open(const HostOptions& options, std::string& error) {
     engine::Director::getInstance().setRenderer(mRenderer.get());
     const char* glRenderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     const char* video = SDL_GetCurrentVideoDriver();
-    ENGINE_LOG("window %dx%d (drawable %dx%d) on %s, GL %s", options.width, options.height, dw, dh, video ? video : "?",
-               glRenderer ? glRenderer : "?");
+    SDL_GetWindowSize(mWindow, &windowW, &windowH);
+    ENGINE_LOG("window %dx%d (drawable %dx%d, the game %dx%d) on %s, GL %s", windowW, windowH, dw, dh, options.width,
+               options.height, video ? video : "?", glRenderer ? glRenderer : "?");
     return true;
 }
 
@@ -245,6 +292,7 @@ int DesktopHost::run(engine::Application& app, long maxFrames) {
 
         director.drawFrame(dt);
         if (mAutoplay) mAutoplay->afterFrame(dt, false);
+        mScreens.afterFrame([this](const engine::Vec2& p) { return toWindowPixels(p); });
         if (mScreenshotPending) writePendingScreenshot();
         SDL_GL_SwapWindow(mWindow);
         ++drawn;
@@ -273,6 +321,10 @@ void DesktopHost::handleEvent(const SDL_Event& e, engine::Application& app) {
             break;
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
+            if (isFullscreenToggle(e.key)) {
+                if (e.type == SDL_KEYDOWN && !e.key.repeat) toggleFullscreen();
+                break;
+            }
             if (e.type == SDL_KEYDOWN && !e.key.repeat && !mBackground && mAutoplay) {
                 const char* name = SDL_GetKeyName(e.key.keysym.sym);
                 mAutoplay->playerInput(name && *name ? name : "a key");
@@ -308,9 +360,10 @@ void DesktopHost::handleEvent(const SDL_Event& e, engine::Application& app) {
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {
             if (mBackground) break;
-            // Finger positions are fractions of the window, so they land right at any window size.
-            engine::Vec2 p(std::clamp(e.tfinger.x, 0.f, 1.f) * mDesign.width,
-                           std::clamp(e.tfinger.y, 0.f, 1.f) * mDesign.height);
+            // Finger positions are fractions of the window.
+            int w = 0, h = 0;
+            SDL_GetWindowSize(mWindow, &w, &h);
+            engine::Vec2 p = toPoints(e.tfinger.x * w, e.tfinger.y * h);
             int id = fingerTouchId(e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
             if (id < 0) break;
             if (e.type == SDL_FINGERDOWN) {
@@ -370,6 +423,8 @@ void DesktopHost::handleWindowEvent(const SDL_WindowEvent& e, engine::Applicatio
             int dw = 0, dh = 0;
             SDL_GL_GetDrawableSize(mWindow, &dw, &dh);
             if (mRenderer) mRenderer->setDrawableSize(dw, dh);
+            PixelRect p = windowPicture();
+            ENGINE_LOG("window %dx%d, the game shown at %dx%d", e.data1, e.data2, p.width, p.height);
             break;
         }
         default:
@@ -419,13 +474,32 @@ void DesktopHost::closeController(SDL_JoystickID id) {
     ENGINE_LOG("game controller %d disconnected", static_cast<int>(id));
 }
 
-engine::Vec2 DesktopHost::toPoints(int x, int y) const {
+PixelRect DesktopHost::windowPicture() const {
     int w = 0, h = 0;
     SDL_GetWindowSize(mWindow, &w, &h);
-    if (w <= 0 || h <= 0) return {static_cast<float>(x), static_cast<float>(y)};
-    float px = std::clamp(static_cast<float>(x) / w, 0.f, 1.f) * mDesign.width;
-    float py = std::clamp(static_cast<float>(y) / h, 0.f, 1.f) * mDesign.height;
-    return {px, py};
+    return fitPicture(mDesign, w, h);
+}
+
+engine::Vec2 DesktopHost::toPoints(float x, float y) const {
+    return windowToGame(windowPicture(), mDesign, x, y);
+}
+
+engine::Vec2 DesktopHost::toWindowPixels(const engine::Vec2& p) const {
+    return gameToWindow(windowPicture(), mDesign, p);
+}
+
+bool DesktopHost::isFullscreenToggle(const SDL_KeyboardEvent& key) {
+    SDL_Keycode sym = key.keysym.sym;
+    return sym == SDLK_F11 || ((sym == SDLK_RETURN || sym == SDLK_KP_ENTER) && (key.keysym.mod & KMOD_ALT));
+}
+
+void DesktopHost::toggleFullscreen() {
+    bool full = (SDL_GetWindowFlags(mWindow) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (SDL_SetWindowFullscreen(mWindow, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+        ENGINE_LOG_ERROR("cannot switch fullscreen %s: %s", full ? "off" : "on", SDL_GetError());
+        return;
+    }
+    ENGINE_LOG("fullscreen %s", full ? "off" : "on");
 }
 
 int DesktopHost::fingerTouchId(SDL_FingerID finger, bool create) {
@@ -454,12 +528,15 @@ void DesktopHost::endAllTouches() {
 
 void DesktopHost::writePendingScreenshot() {
     mScreenshotPending = false;
-    int w = 0, h = 0;
-    SDL_GL_GetDrawableSize(mWindow, &w, &h);
+    if (!mRenderer) return;
+    // The game's picture without the bars around it; GL counts rows from the bottom.
+    int dw = 0, dh = 0;
+    SDL_GL_GetDrawableSize(mWindow, &dw, &dh);
+    PixelRect area = mRenderer->picture();
     engine::Image picture;
-    picture.width = w;
-    picture.height = h;
-    if (!mRenderer || !mRenderer->readPixels(0, 0, w, h, picture.rgba)) {
+    picture.width = area.width;
+    picture.height = area.height;
+    if (!mRenderer->readPixels(area.x, dh - area.y - area.height, area.width, area.height, picture.rgba)) {
         ENGINE_LOG_ERROR("screenshot: the window's pixels cannot be read");
         return;
     }

@@ -7,6 +7,7 @@
 //   Space / N             hold a touch on the nitro button (setNitroButtonPoint)
 //   Esc / Backspace       the back key
 //   F12                   a screenshot into the data directory
+//   F11 / Alt+Enter       fullscreen on and off
 //   game controllers      ControllerForwarder
 // With --autoplay in attract mode, any key, click, finger or pad button hands the game back.
 // Losing focus or minimising sends the game to the background; frames stop until it comes back.
@@ -20,6 +21,8 @@
 #include "Director.h"
 #include "HostOptions.h"
 #include "KeyTouchMapper.h"
+#include "ScreenReport.h"
+#include "WindowFit.h"
 
 class AutoplaySession;
 class WindowRenderer;
@@ -59,8 +62,13 @@ private:
     void enterForeground(engine::Application& app);
     void openController(int deviceIndex);
     void closeController(SDL_JoystickID id);
-    // Window pixels (SDL window coordinates) to window points of the game's fixed size.
-    engine::Vec2 toPoints(int x, int y) const;
+    // The game's picture in the window, in SDL window coordinates (letterboxed, WindowFit.h).
+    PixelRect windowPicture() const;
+    // Window pixels (SDL window coordinates) to window points of the game's fixed size, and back.
+    engine::Vec2 toPoints(float x, float y) const;
+    engine::Vec2 toWindowPixels(const engine::Vec2& gamePoint) const;
+    static bool isFullscreenToggle(const SDL_KeyboardEvent& key);
+    void toggleFullscreen();
     int fingerTouchId(SDL_FingerID finger, bool create);
     void endAllTouches();
     void writePendingScreenshot();
@@ -90,4 +98,5 @@ private:
     bool mScreenshotPending = false;
     bool mQuit = false;  // the window was closed: nothing holds the end then
     AutoplaySession* mAutoplay = nullptr;
+    ScreenReport mScreens;
 };

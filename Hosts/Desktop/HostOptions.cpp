@@ -21,8 +21,10 @@ const char* hostUsage() {
            "               [--frames N] [--script FILE] [--screenshot FRAME:FILE]... [--autoplay [N]]\n"
            "               [--upgrades start|max] [--mute] [--no-java] [--seed N] [--help]\n"
            "\n"
-           "  --size WxH             window size in pixels (default 1280x720)\n"
-           "  --fullscreen           fill the screen\n"
+           "  --size WxH             the game's size in pixels, and the window's (default 1280x720,\n"
+           "                         the window smaller when the screen is); a resized window\n"
+           "                         shows the game as large as fits, with black bars\n"
+           "  --fullscreen           fill the screen (F11 or Alt+Enter switches while playing)\n"
            "  --data-dir DIR         where progress is kept (default $XDG_DATA_HOME/rallox2)\n"
            "  --headless             no window: render offscreen (EGL) or not at all\n"
            "  --no-render            with --headless, skip drawing entirely\n"
@@ -40,7 +42,8 @@ const char* hostUsage() {
            "  --help                 this text\n"
            "\n"
            "Keys: Right/D gas, Left/A brake, Space/N nitro, Esc/Backspace back, F12 screenshot\n"
-           "(to the data dir). Mouse and touch screen touch; game controllers work too.\n"
+           "(to the data dir), F11 or Alt+Enter fullscreen. Mouse and touch screen touch; game\n"
+           "controllers work too. Closing the window ends the game; progress is always kept.\n"
            "\n"
            "Script lines (--script): FRAME touch begin|move|end ID X Y  (X, Y fractions of the\n"
            "window from its top-left), FRAME key down|up NAME, FRAME back, FRAME background,\n"
@@ -73,6 +76,7 @@ bool parseHostOptions(int argc, char** argv, HostOptions& o, std::string& error)
             }
             o.width = w;
             o.height = h;
+            o.sizeGiven = true;
         } else if (a == "--fullscreen") {
             o.fullscreen = true;
         } else if (a == "--data-dir") {

@@ -7,6 +7,7 @@
 struct HostOptions {
     int width = 1280;
     int height = 720;
+    bool sizeGiven = false;  // --size was on the command line
     bool fullscreen = false;
     std::string dataDir;  // empty: $XDG_DATA_HOME/rallox2 or ~/.local/share/rallox2
     bool headless = false;

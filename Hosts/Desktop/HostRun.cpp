@@ -1,5 +1,6 @@
 #include "HostRun.h"
 
+#include <dlfcn.h>
 #include <unistd.h>
 
 #include <climits>
@@ -61,7 +62,35 @@ void printResult(const std::string& line) {
     std::fflush(stdout);
 }
 
-int runHeadless(const HostOptions& options) {
+void ignoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+// The sound libraries print every device they fail to open straight to the terminal, line after
+// line on a machine without a sound card; the game says "no audio device" once itself.
+void quietSoundLibraries() {
+    // OpenAL's own log: errors only when someone asks for them.
+    setenv("ALSOFT_LOGLEVEL", "0", 0);
+    // ALSA's error lines go to a handler; the library is the one OpenAL opens later.
+    using ErrorHandler = void (*)(const char*, int, const char*, int, const char*, ...);
+    void* alsa = ::dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
+    if (!alsa) return;
+    auto setHandler = reinterpret_cast<int (*)(ErrorHandler)>(::dlsym(alsa, "snd_lib_error_set_handler"));
+    if (setHandler)
+        setHandler(ignoreAlsaError);
+    // Kept open: ALSA must not go away with our handler in it.
+}
+
+// What every host needs besides its window: the Java side and sound. Started once the window
+// is up, so a machine without a display hears of it before anything else happens.
+void startServices(JavaVmHost& javaSide, const HostOptions& options, const char* argv0) {
+    engine::FileUtils& files = engine::FileUtils::getInstance();
+    javaSide.startForHost(options.noJava, options.headless, files.getAssetRoot(), files.getWritablePath(), argv0);
+    // Sound is up before the game starts, so its start-up loading can preload the effects.
+    if (!options.mute) quietSoundLibraries();
+    engine::AudioEngine::setShared(engine::createAudioEngine(options.mute));
+}
+
+int runHeadless(const HostOptions& options, JavaVmHost& javaSide, const char* argv0) {
+    startServices(javaSide, options, argv0);
     HeadlessHost host;
     std::vector<std::string> errors;
     if (!host.open(options, errors)) {
@@ -86,13 +115,14 @@ int runHeadless(const HostOptions& options) {
     return code;
 }
 
-int runDesktop(const HostOptions& options) {
+int runDesktop(const HostOptions& options, JavaVmHost& javaSide, const char* argv0) {
     DesktopHost host;
     std::string error;
     if (!host.open(options, error)) {
         std::fprintf(stderr, "rallox2: %s\n", error.c_str());
         return 1;
     }
+    startServices(javaSide, options, argv0);
     int code = 1;
     {
         GameApplication app;
@@ -131,15 +161,12 @@ int runHost(const HostOptions& options, const char* argv0) {
     ENGINE_LOG("asset root %s, data dir %s", files.getAssetRoot().c_str(), dataDir.c_str());
     // The Java side starts before the game and goes when runHost returns, after the game is gone.
     JavaVmHost javaSide;
-    javaSide.startForHost(options.noJava, options.headless, files.getAssetRoot(), dataDir, argv0);
-    // Sound is up before the game starts, so its start-up loading can preload the effects.
-    engine::AudioEngine::setShared(engine::createAudioEngine(options.mute));
 
     engine::Director& director = engine::Director::getInstance();
     // The game's window size is fixed for the whole run; a resized window stretches the picture.
     director.setWinSize({static_cast<float>(options.width), static_cast<float>(options.height)});
 
-    int code = options.headless ? runHeadless(options) : runDesktop(options);
+    int code = options.headless ? runHeadless(options, javaSide, argv0) : runDesktop(options, javaSide, argv0);
 
     if (auto* store = engine::KeyValueStore::shared()) store->flush();
     director.reset();

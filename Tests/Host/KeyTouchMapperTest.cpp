@@ -7,6 +7,7 @@
 #include "ControllerForwarder.h"
 #include "DesktopHost.h"
 #include "KeyTouchMapper.h"
+#include "WindowFit.h"
 
 namespace {
 
@@ -310,3 +311,60 @@ TEST(ControllerForwarder, WithoutASinkEventsAreDroppedButPedalsStillWork) {
 }
 
 }  // namespace
+
+// The game's picture in a window of another size: as large as fits, centred, its shape kept;
+// clicks go through the same fit back into game points.
+TEST(WindowFit, ThePictureKeepsItsShapeAndClicksLandWhereItIsDrawn) {
+    struct Case {
+        engine::Size game;
+        int windowW, windowH;
+        PixelRect picture;
+    };
+    const Case cases[] = {
+        {{1280, 720}, 1280, 720, {0, 0, 1280, 720}},   // the game's own size
+        {{1280, 720}, 1000, 800, {0, 118, 1000, 563}},  // taller: bars top and bottom
+        {{1024, 768}, 1200, 700, {133, 0, 933, 700}},   // wider: bars left and right
+        {{1280, 720}, 2560, 1440, {0, 0, 2560, 1440}},  // twice the size, no bars
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.windowW) + "x" + std::to_string(c.windowH));
+        PixelRect p = fitPicture(c.game, c.windowW, c.windowH);
+        EXPECT_EQ(p, c.picture) << p.x << "," << p.y << " " << p.width << "x" << p.height;
+        // The picture's corners and centre are the game's corners and centre.
+        engine::Vec2 topLeft = windowToGame(p, c.game, static_cast<float>(p.x), static_cast<float>(p.y));
+        EXPECT_NEAR(topLeft.x, 0.f, 0.01f);
+        EXPECT_NEAR(topLeft.y, 0.f, 0.01f);
+        engine::Vec2 centre = windowToGame(p, c.game, p.x + p.width / 2.f, p.y + p.height / 2.f);
+        EXPECT_NEAR(centre.x, c.game.width / 2, 0.01f);
+        EXPECT_NEAR(centre.y, c.game.height / 2, 0.01f);
+        // A button's window pixel, clicked, is the button's point again.
+        engine::Vec2 button(c.game.width * 0.5f, c.game.height * 0.93f);
+        engine::Vec2 px = gameToWindow(p, c.game, button);
+        engine::Vec2 back = windowToGame(p, c.game, px.x, px.y);
+        EXPECT_NEAR(back.x, button.x, 0.01f);
+        EXPECT_NEAR(back.y, button.y, 0.01f);
+    }
+    // A click on a bar lands on the picture's nearest edge (gas on the right, brake on the left).
+    PixelRect wide = fitPicture({1024, 768}, 1200, 700);
+    EXPECT_FLOAT_EQ(windowToGame(wide, {1024, 768}, 1195.f, 10.f).x, 1024.f);
+    EXPECT_FLOAT_EQ(windowToGame(wide, {1024, 768}, 5.f, 10.f).x, 0.f);
+}
+
+TEST(WindowFit, TheFirstWindowFitsTheScreen) {
+    struct Case {
+        int usableW, usableH;
+        int w, h;
+    };
+    const Case cases[] = {
+        {1920, 1050, 1280, 720},  // room enough: the game's own size
+        {0, 0, 1280, 720},        // the screen is not known
+        {1366, 728, 1164, 655},   // a small laptop: 90 % of the height, the game's shape
+        {1280, 1024, 1152, 648},  // narrower than the game: 90 % of the width
+    };
+    for (const Case& c : cases) {
+        int w = 0, h = 0;
+        initialWindowSize({1280, 720}, c.usableW, c.usableH, w, h);
+        EXPECT_EQ(w, c.w) << c.usableW << "x" << c.usableH;
+        EXPECT_EQ(h, c.h) << c.usableW << "x" << c.usableH;
+    }
+}
