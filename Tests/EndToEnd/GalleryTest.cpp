@@ -5,15 +5,21 @@
 #include <functional>
 #include <ostream>
 
+#include "CarLockedDialog.h"
 #include "E2eSupport.h"
 #include "ExitDialog.h"
+#include "GetMoreCoins.h"
 #include "Image.h"
 #include "InfoScreen.h"
+#include "LevelLockedDialog.h"
 #include "LevelsDoneDialog.h"
 #include "PauseMenu.h"
 #include "RateThisGameDialog.h"
+#include "ReallyBuyDialog.h"
 #include "RewardDialog.h"
 #include "Settings.h"
+#include "ShopDialog.h"
+#include "VexaSliderNew.h"
 
 using namespace e2e;
 
@@ -52,6 +58,14 @@ std::function<void(Game&)> tap(int id) {
     return [id](Game& g) { g.tapButton(id); };
 }
 
+// The shop of the starting car, from the grid, and the dialog of one of its items.
+std::function<void(Game&)> openShopItem(ShopItem item) {
+    return [item](Game& g) {
+        PlayerData::getInstance()->setProperty(PD::SELECTED_CAR, CHARGER2, true);
+        if (openTheShop(g, 30)) g.tapButton(-8 - static_cast<int>(item));
+    };
+}
+
 const std::vector<MenuShot>& menuShots() {
     static const std::vector<MenuShot> shots = {
         {"main-menu", [](Game&) {}, frontIs<MainMenu>(), kMenuPictureFrames},
@@ -67,10 +81,61 @@ const std::vector<MenuShot>& menuShots() {
         {"levels-done-dialog",
          [](Game& g) { g.scene()->replaceTopmostVexaScreen(new LevelsDoneDialog(), true); },
          frontIs<LevelsDoneDialog>()},
-        // {"map", tap(MainMenu::PLAY_BUTTON_ID), frontIs<MapMenu>()},
-        // {"level-grid-page-1", ..., frontIs<LevelSelectDialog>()},
-        // {"shop", ..., frontIs<Shop>()}, {"shop-dialog", ...}, {"really-buy", ...},
-        // {"car-locked", ...}, {"coin-exchange", ..., frontIs<GetMoreCoins>()},
+        // The map shows under its grid, which it opens by itself; the grid closed, it stands alone.
+        {"map",
+         [](Game& g) {
+             if (openTheGrid(g)) g.front()->closeScreen();
+         },
+         frontIs<MapMenu>()},
+        // The player is at level 30: the grid opens on its second page; a swipe shows the first.
+        {"level-grid-page-2", [](Game& g) { openTheGrid(g); }, frontIs<LevelSelectDialog>()},
+        {"level-grid-page-1",
+         [](Game& g) {
+             if (openTheGrid(g)) g.swipe(0.2f, 0.8f, 0.5f);
+         },
+         frontIs<LevelSelectDialog>()},
+        {"level-locked-dialog",
+         [](Game& g) {
+             if (openTheGrid(g)) g.front()->addChildScreen(new LevelLockedDialog(30, ARIZONA));
+         },
+         frontIs<LevelLockedDialog>()},
+        {"shop", [](Game& g) { openTheShop(g, 30); }, frontIs<Shop>()},
+        {"shop-dialog-three-stages", openShopItem(ENGINE), frontIs<ShopDialog>()},
+        {"shop-dialog-ten-steps", openShopItem(SUSPENSION), frontIs<ShopDialog>()},
+        {"shop-dialog-nitro-fuel", openShopItem(NITRO), frontIs<ShopDialog>()},
+        {"really-buy-dialog",
+         [](Game& g) {
+             openShopItem(SUSPENSION)(g);
+             if (g.runUntil([&] { return g.frontIs<ShopDialog>() != nullptr; }, 60)) {
+                 g.frames(30);
+                 g.tapButton(ShopDialog::SELL_BUTTON_ID);
+             }
+         },
+         frontIs<ReallyBuyDialog>()},
+        {"car-locked-dialog",
+         [](Game& g) {
+             if (!openTheShop(g, 30) || !g.tapButton(Shop::NEXT_CAR_BUTTON_ID)) return;
+             g.frames(40);
+             g.tapButton(Shop::PLAY_BUTTON_ID);
+         },
+         frontIs<CarLockedDialog>()},
+        {"shop-dialog-big-truck",
+         [](Game& g) {
+             PlayerData::getInstance()->setProperty(PD::SELECTED_CAR, TRUCK, true);
+             if (openTheShop(g, 30)) g.tapButton(Shop::BIG_TRUCK_PADLOCK_ID);
+         },
+         frontIs<ShopDialog>()},
+        {"shop-dialog-nitro-system",
+         [](Game& g) {
+             PlayerData::getInstance()->setShopProperty(CHARGER2, NITRO_SYSTEM, 0, true);
+             openShopItem(NITRO)(g);
+         },
+         frontIs<ShopDialog>()},
+        {"coin-exchange",
+         [](Game& g) {
+             if (openTheShop(g, 30)) g.tapButton(Shop::MORE_COINS_BUTTON_ID);
+         },
+         frontIs<GetMoreCoins>()},
     };
     return shots;
 }
@@ -128,10 +193,10 @@ TEST_P(Gallery, TheRunItsPauseMenuAndBothGameOverScreens) {
         [&](Game& game) {
             if (!game.isDrawing()) GTEST_SKIP() << "nothing is drawn on this machine";
             ASSERT_NE(dynamic_cast<GameUI*>(passTheLogo(game)), nullptr);
-            game.touchDown(11, 0.9f, 0.6f);
+            game.touchDown(11, kGasX, kGasY);
             game.frames(150);
             shoot(game, out, "run", size);
-            game.touchUp(11, 0.9f, 0.6f);
+            game.touchUp(11, kGasX, kGasY);
             ASSERT_TRUE(game.tapButton(GameUI::PAUSE_BUTTON_ID));
             ASSERT_NE(game.waitForFront<PauseMenu>("the pause menu"), nullptr);
             game.frames(kSettleFrames);
