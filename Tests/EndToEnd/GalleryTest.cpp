@@ -1,6 +1,7 @@
 // A picture of every screen and dialog of the game at 1280 x 720 and at 1024 x 768, each reached
 // the way a player reaches it. scripts/screens keeps them (RALLOX2_SCREENS_DIR); as a test, each
 // picture must be drawn at the window's size and show more than one flat colour.
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <ostream>
@@ -9,6 +10,7 @@
 #include "E2eSupport.h"
 #include "ExitDialog.h"
 #include "GetMoreCoins.h"
+#include "Director.h"
 #include "Image.h"
 #include "InfoScreen.h"
 #include "LevelLockedDialog.h"
@@ -20,6 +22,7 @@
 #include "Settings.h"
 #include "ShopDialog.h"
 #include "VexaSliderNew.h"
+#include "ui/VexaButton.h"
 
 using namespace e2e;
 
@@ -151,8 +154,43 @@ std::string shotPath(const std::string& dir, const std::string& name, const Size
     return dir + "/" + name + "-" + std::to_string(size.width) + "x" + std::to_string(size.height) + ".png";
 }
 
+engine::Rect worldBox(const engine::Node* node) {
+    const engine::Size& cs = node->getContentSize();
+    const engine::Vec2 a = node->convertToWorldSpace({0.f, 0.f});
+    const engine::Vec2 b = node->convertToWorldSpace({cs.width, cs.height});
+    return {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
+}
+
+bool within(const engine::Rect& inner, const engine::Rect& outer, float slack) {
+    return inner.origin.x >= outer.origin.x - slack && inner.origin.y >= outer.origin.y - slack &&
+           inner.origin.x + inner.size.width <= outer.origin.x + outer.size.width + slack &&
+           inner.origin.y + inner.size.height <= outer.origin.y + outer.size.height + slack;
+}
+
+// In a launch: a text that shows in the window shows whole; one cut by the window's edge is out
+// of its place. Texts parked wholly outside (notices waiting to slide in, captions gone by) and
+// texts on slider pages are left out.
+void expectTextsInside(Game& game, const std::string& name) {
+    const engine::Size win = engine::Director::getInstance().getWinSize();
+    const engine::Rect window(0.f, 0.f, win.width, win.height);
+    const float slack = win.height * 0.01f;
+    collectNodes(
+        game.scene(),
+        [&](engine::Node* n) {
+            auto* label = dynamic_cast<engine::LabelBMFont*>(n);
+            if (!label || label->getString().empty() || label->getDisplayedOpacity() == 0) return;
+            for (engine::Node* up = label->getParent(); up; up = up->getParent())
+                if (dynamic_cast<VexaSliderNew*>(up)) return;
+            const engine::Rect box = worldBox(label);
+            if (!box.intersects(window)) return;
+            EXPECT_TRUE(within(box, window, slack)) << name << ": \"" << label->getString() << "\" is cut by the window";
+        },
+        true);
+}
+
 // In a launch: the picture of the front screen, with its name handed back.
 void shoot(Game& game, const std::string& dir, const std::string& name, const Size& size) {
+    expectTextsInside(game, name);
     const std::string path = shotPath(dir, name, size);
     if (game.screenshot(path)) game.note(name, path);
 }
