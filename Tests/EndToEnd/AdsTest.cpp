@@ -36,9 +36,9 @@ TEST(Ads, AFullScreenAdOverARunPausesItUntilThePlayerGoesOn) {
     launchGame(dir.path(), [](Game& game) {
         auto* run = dynamic_cast<GameUI*>(passTheLogo(game));
         ASSERT_NE(run, nullptr);
-        game.touchDown(11, 0.9f, 0.6f);
+        game.touchDown(11, kGasX, kGasY);
         game.frames(60);
-        game.touchUp(11, 0.9f, 0.6f);
+        game.touchUp(11, kGasX, kGasY);
         ASSERT_TRUE(run->getWorld()->isRunStarted());
         game.fullScreenAdDisplayed();
         game.frames(2);

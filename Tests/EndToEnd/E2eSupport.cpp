@@ -54,7 +54,8 @@ bool playRunWithBot(Game& game) {
             return ui && ui != run && ui->getWorld() && ui->getWorld()->isGameOver();
         },
         kRunFrames);
-    // The bot would end the application at the game-over screen; the test takes over here.
+    // Left to itself the bot ends the application once its game-over screen is shown; the
+    // test takes over before that.
     bot->stop();
     if (!over) ADD_FAILURE() << "the bot's run of level " << level << " did not end";
     return over;
@@ -84,10 +85,10 @@ bool failRun(Game& game) {
     }
     GameWorld* world = run->getWorld();
     // A touch on the brake starts the run; holding it the car backs into the start and gets nowhere.
-    game.touchDown(11, 0.1f, 0.6f);
+    game.touchDown(11, 0.1f, 0.87f);
     game.runUntil([&] { return world->isRunStarted(); }, 300);
     game.frames(60);
-    game.touchUp(11, 0.1f, 0.6f);
+    game.touchUp(11, 0.1f, 0.87f);
     // What the bot does with a run that gets nowhere: it is out of time.
     world->endGameWithReason(OUT_OF_TIME);
     game.frames(1);
@@ -96,6 +97,29 @@ bool failRun(Game& game) {
 
 GameOverScreen* waitForGameOver(Game& game) {
     return game.waitForFront<GameOverScreen>("the game-over screen", kGameOverFrames);
+}
+
+LevelSelectDialog* openTheGrid(Game& game) {
+    if (!game.frontIs<MainMenu>()) {
+        ADD_FAILURE() << "the main menu is not in front: " << game.describeFront();
+        return nullptr;
+    }
+    if (!game.tapButton(MainMenu::PLAY_BUTTON_ID)) return nullptr;
+    if (!game.waitForFront<LevelSelectDialog>("the level grid")) return nullptr;
+    EXPECT_NE(game.topmostIs<MapMenu>(), nullptr) << "the grid is not over the map: " << game.describeFront();
+    game.frames(40);  // grown out and settled where a player taps it
+    return game.frontIs<LevelSelectDialog>();
+}
+
+bool tapLevel(Game& game, int level) {
+    return game.tapButton(getThemeButtonId(ARIZONA) + level);
+}
+
+Shop* openTheShop(Game& game, int level) {
+    if (!openTheGrid(game) || !tapLevel(game, level)) return nullptr;
+    Shop* shop = game.waitForFront<Shop>("the shop");
+    game.frames(40);  // the arrows' guard is over and the dialogs would grow out of still buttons
+    return shop;
 }
 
 }  // namespace e2e

@@ -10,7 +10,10 @@
 #include "GameUI.h"
 #include "GameWorld.h"
 #include "KeyValueStore.h"
+#include "LevelSelectDialog.h"
 #include "MainMenu.h"
+#include "MapMenu.h"
+#include "Shop.h"
 #include "PlayerData.h"
 #include "SingleRunStats.h"
 #include "ui/LoadingScreen.h"
@@ -25,6 +28,10 @@ constexpr int kStartUpFrames = 10;
 constexpr int kRunFrames = 60 * 240;
 // From the end of a run to its game-over screen (1.7 s), with room to spare.
 constexpr int kGameOverFrames = 60 * 4;
+
+// Where a finger holds the gas: on the pedal, clear of the nitro button above it (a touch there
+// burns nitro as well, and a new player's one unit of it is gone after a second).
+constexpr float kGasX = 0.92f, kGasY = 0.87f;
 
 // The first real screen after the logo; null (a failure) when start-up does not get there.
 VexaScreenBase* passTheLogo(Game& game);
@@ -53,5 +60,15 @@ bool driveThenReachTheFinish(Game& game, int frames);
 
 // After the run ended: waits for the game-over screen.
 GameOverScreen* waitForGameOver(Game& game);
+
+// From the main menu in front: its play button, the map and the level grid it opens by itself.
+// Null (a failure) when the grid does not come to the front.
+LevelSelectDialog* openTheGrid(Game& game);
+
+// Taps a level of the grid in front; the button must be on the page shown.
+bool tapLevel(Game& game, int level);
+
+// From the main menu in front, as a player gets there: the grid and a tap on an open level.
+Shop* openTheShop(Game& game, int level = 1);
 
 }  // namespace e2e

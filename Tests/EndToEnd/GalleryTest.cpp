@@ -1,19 +1,28 @@
 // A picture of every screen and dialog of the game at 1280 x 720 and at 1024 x 768, each reached
 // the way a player reaches it. scripts/screens keeps them (RALLOX2_SCREENS_DIR); as a test, each
 // picture must be drawn at the window's size and show more than one flat colour.
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <ostream>
 
+#include "CarLockedDialog.h"
 #include "E2eSupport.h"
 #include "ExitDialog.h"
+#include "GetMoreCoins.h"
+#include "Director.h"
 #include "Image.h"
 #include "InfoScreen.h"
+#include "LevelLockedDialog.h"
 #include "LevelsDoneDialog.h"
 #include "PauseMenu.h"
 #include "RateThisGameDialog.h"
+#include "ReallyBuyDialog.h"
 #include "RewardDialog.h"
 #include "Settings.h"
+#include "ShopDialog.h"
+#include "VexaSliderNew.h"
+#include "ui/VexaButton.h"
 
 using namespace e2e;
 
@@ -52,6 +61,14 @@ std::function<void(Game&)> tap(int id) {
     return [id](Game& g) { g.tapButton(id); };
 }
 
+// The shop of the starting car, from the grid, and the dialog of one of its items.
+std::function<void(Game&)> openShopItem(ShopItem item) {
+    return [item](Game& g) {
+        PlayerData::getInstance()->setProperty(PD::SELECTED_CAR, CHARGER2, true);
+        if (openTheShop(g, 30)) g.tapButton(-8 - static_cast<int>(item));
+    };
+}
+
 const std::vector<MenuShot>& menuShots() {
     static const std::vector<MenuShot> shots = {
         {"main-menu", [](Game&) {}, frontIs<MainMenu>(), kMenuPictureFrames},
@@ -67,10 +84,61 @@ const std::vector<MenuShot>& menuShots() {
         {"levels-done-dialog",
          [](Game& g) { g.scene()->replaceTopmostVexaScreen(new LevelsDoneDialog(), true); },
          frontIs<LevelsDoneDialog>()},
-        // {"map", tap(MainMenu::PLAY_BUTTON_ID), frontIs<MapMenu>()},
-        // {"level-grid-page-1", ..., frontIs<LevelSelectDialog>()},
-        // {"shop", ..., frontIs<Shop>()}, {"shop-dialog", ...}, {"really-buy", ...},
-        // {"car-locked", ...}, {"coin-exchange", ..., frontIs<GetMoreCoins>()},
+        // The map shows under its grid, which it opens by itself; the grid closed, it stands alone.
+        {"map",
+         [](Game& g) {
+             if (openTheGrid(g)) g.front()->closeScreen();
+         },
+         frontIs<MapMenu>()},
+        // The player is at level 30: the grid opens on its second page; a swipe shows the first.
+        {"level-grid-page-2", [](Game& g) { openTheGrid(g); }, frontIs<LevelSelectDialog>()},
+        {"level-grid-page-1",
+         [](Game& g) {
+             if (openTheGrid(g)) g.swipe(0.2f, 0.8f, 0.5f);
+         },
+         frontIs<LevelSelectDialog>()},
+        {"level-locked-dialog",
+         [](Game& g) {
+             if (openTheGrid(g)) g.front()->addChildScreen(new LevelLockedDialog(30, ARIZONA));
+         },
+         frontIs<LevelLockedDialog>()},
+        {"shop", [](Game& g) { openTheShop(g, 30); }, frontIs<Shop>()},
+        {"shop-dialog-three-stages", openShopItem(ENGINE), frontIs<ShopDialog>()},
+        {"shop-dialog-ten-steps", openShopItem(SUSPENSION), frontIs<ShopDialog>()},
+        {"shop-dialog-nitro-fuel", openShopItem(NITRO), frontIs<ShopDialog>()},
+        {"really-buy-dialog",
+         [](Game& g) {
+             openShopItem(SUSPENSION)(g);
+             if (g.runUntil([&] { return g.frontIs<ShopDialog>() != nullptr; }, 60)) {
+                 g.frames(30);
+                 g.tapButton(ShopDialog::SELL_BUTTON_ID);
+             }
+         },
+         frontIs<ReallyBuyDialog>()},
+        {"car-locked-dialog",
+         [](Game& g) {
+             if (!openTheShop(g, 30) || !g.tapButton(Shop::NEXT_CAR_BUTTON_ID)) return;
+             g.frames(40);
+             g.tapButton(Shop::PLAY_BUTTON_ID);
+         },
+         frontIs<CarLockedDialog>()},
+        {"shop-dialog-big-truck",
+         [](Game& g) {
+             PlayerData::getInstance()->setProperty(PD::SELECTED_CAR, TRUCK, true);
+             if (openTheShop(g, 30)) g.tapButton(Shop::BIG_TRUCK_PADLOCK_ID);
+         },
+         frontIs<ShopDialog>()},
+        {"shop-dialog-nitro-system",
+         [](Game& g) {
+             PlayerData::getInstance()->setShopProperty(CHARGER2, NITRO_SYSTEM, 0, true);
+             openShopItem(NITRO)(g);
+         },
+         frontIs<ShopDialog>()},
+        {"coin-exchange",
+         [](Game& g) {
+             if (openTheShop(g, 30)) g.tapButton(Shop::MORE_COINS_BUTTON_ID);
+         },
+         frontIs<GetMoreCoins>()},
     };
     return shots;
 }
@@ -86,8 +154,43 @@ std::string shotPath(const std::string& dir, const std::string& name, const Size
     return dir + "/" + name + "-" + std::to_string(size.width) + "x" + std::to_string(size.height) + ".png";
 }
 
+engine::Rect worldBox(const engine::Node* node) {
+    const engine::Size& cs = node->getContentSize();
+    const engine::Vec2 a = node->convertToWorldSpace({0.f, 0.f});
+    const engine::Vec2 b = node->convertToWorldSpace({cs.width, cs.height});
+    return {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
+}
+
+bool within(const engine::Rect& inner, const engine::Rect& outer, float slack) {
+    return inner.origin.x >= outer.origin.x - slack && inner.origin.y >= outer.origin.y - slack &&
+           inner.origin.x + inner.size.width <= outer.origin.x + outer.size.width + slack &&
+           inner.origin.y + inner.size.height <= outer.origin.y + outer.size.height + slack;
+}
+
+// In a launch: a text that shows in the window shows whole; one cut by the window's edge is out
+// of its place. Texts parked wholly outside (notices waiting to slide in, captions gone by) and
+// texts on slider pages are left out.
+void expectTextsInside(Game& game, const std::string& name) {
+    const engine::Size win = engine::Director::getInstance().getWinSize();
+    const engine::Rect window(0.f, 0.f, win.width, win.height);
+    const float slack = win.height * 0.01f;
+    collectNodes(
+        game.scene(),
+        [&](engine::Node* n) {
+            auto* label = dynamic_cast<engine::LabelBMFont*>(n);
+            if (!label || label->getString().empty() || label->getDisplayedOpacity() == 0) return;
+            for (engine::Node* up = label->getParent(); up; up = up->getParent())
+                if (dynamic_cast<VexaSliderNew*>(up)) return;
+            const engine::Rect box = worldBox(label);
+            if (!box.intersects(window)) return;
+            EXPECT_TRUE(within(box, window, slack)) << name << ": \"" << label->getString() << "\" is cut by the window";
+        },
+        true);
+}
+
 // In a launch: the picture of the front screen, with its name handed back.
 void shoot(Game& game, const std::string& dir, const std::string& name, const Size& size) {
+    expectTextsInside(game, name);
     const std::string path = shotPath(dir, name, size);
     if (game.screenshot(path)) game.note(name, path);
 }
@@ -128,10 +231,10 @@ TEST_P(Gallery, TheRunItsPauseMenuAndBothGameOverScreens) {
         [&](Game& game) {
             if (!game.isDrawing()) GTEST_SKIP() << "nothing is drawn on this machine";
             ASSERT_NE(dynamic_cast<GameUI*>(passTheLogo(game)), nullptr);
-            game.touchDown(11, 0.9f, 0.6f);
+            game.touchDown(11, kGasX, kGasY);
             game.frames(150);
             shoot(game, out, "run", size);
-            game.touchUp(11, 0.9f, 0.6f);
+            game.touchUp(11, kGasX, kGasY);
             ASSERT_TRUE(game.tapButton(GameUI::PAUSE_BUTTON_ID));
             ASSERT_NE(game.waitForFront<PauseMenu>("the pause menu"), nullptr);
             game.frames(kSettleFrames);

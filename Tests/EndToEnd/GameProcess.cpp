@@ -399,6 +399,11 @@ bool Game::tapButton(int id) {
         return false;
     }
     const engine::Vec2 at = buttonFraction(id);
+    if (at.x < 0.f || at.x > 1.f || at.y < 0.f || at.y > 1.f) {
+        ADD_FAILURE() << "button " << id << " has its centre outside the window, at (" << at.x << ", " << at.y
+                      << "): " << describeFront();
+        return false;
+    }
     tapAt(at.x, at.y);
     return true;
 }
@@ -416,6 +421,22 @@ void Game::touchDown(int touchId, float fx, float fy) {
 void Game::touchUp(int touchId, float fx, float fy) {
     const engine::Vec2 p = windowPoint(fx, fy);
     engine::Director::getInstance().handleTouchEnd(touchId, p.x, p.y);
+}
+
+void Game::touchMove(int touchId, float fx, float fy) {
+    const engine::Vec2 p = windowPoint(fx, fy);
+    engine::Director::getInstance().handleTouchMove(touchId, p.x, p.y);
+}
+
+void Game::swipe(float fromX, float toX, float fy, int steps) {
+    touchDown(kTapTouchId, fromX, fy);
+    frames(1);
+    for (int i = 1; i <= steps; ++i) {
+        touchMove(kTapTouchId, fromX + (toX - fromX) * static_cast<float>(i) / static_cast<float>(steps), fy);
+        frames(1);
+    }
+    touchUp(kTapTouchId, toX, fy);
+    frames(1);
 }
 
 void Game::tapAt(float fx, float fy) {

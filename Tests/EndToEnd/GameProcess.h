@@ -94,13 +94,18 @@ public:
     std::string describeFront() const;
 
     // Input. A tap is a touch that begins in one frame and ends in the next, at the centre of
-    // the front screen's visible button with this id (a failure when there is none).
+    // the front screen's visible button with this id (a failure when there is none, or when its
+    // centre lies outside the window, as on a slider page that is not shown).
     bool tapButton(int id);
     VexaButton* findButton(int id) const;
     // A tap at a point given as fractions of the window (origin top-left).
     void tapAt(float fx, float fy);
     void touchDown(int touchId, float fx, float fy);
     void touchUp(int touchId, float fx, float fy);
+    void touchMove(int touchId, float fx, float fy);
+    // A finger drawn across the window at height fy from fromX to toX over 'steps' frames, then
+    // lifted (a slider swipe).
+    void swipe(float fromX, float toX, float fy, int steps = 12);
     void back();
     void background();
     void foreground();

@@ -131,7 +131,7 @@ TEST(Menu, BackgroundAndForegroundPauseARunAndKeepDialogsAndTheMenu) {
         // During a run: the run pauses under its pause menu and stays paused on return.
         auto* run = dynamic_cast<GameUI*>(passTheLogo(game));
         ASSERT_NE(run, nullptr);
-        game.touchDown(11, 0.9f, 0.6f);
+        game.touchDown(11, kGasX, kGasY);
         game.frames(60);
         ASSERT_TRUE(run->getWorld()->isRunStarted());
         const unsigned long long drawn = engine::Director::getInstance().getTotalFrames();

@@ -2,10 +2,12 @@
 // and leads on to the next level or a retry; a failed run offers a retry; the pause menu resumes
 // and retries; the last level leads to the levels-done dialog.
 #include "E2eSupport.h"
+#include "Director.h"
 #include "DrivingBot.h"
 #include "LevelsDoneDialog.h"
 #include "PauseMenu.h"
 #include "VUU.h"
+#include "VexaSliderNew.h"
 
 using namespace e2e;
 
@@ -83,7 +85,7 @@ TEST(Run, PauseStopsTheRunResumeGoesOnAndRetryStartsAgain) {
         GameUI* run = firstRun(game);
         ASSERT_NE(run, nullptr);
         GameWorld* world = run->getWorld();
-        game.touchDown(11, 0.9f, 0.6f);  // gas
+        game.touchDown(11, kGasX, kGasY);  // gas
         game.frames(90);
         ASSERT_TRUE(world->isRunStarted());
         // The pause button: the world stops where it is, touches no longer reach it.
@@ -95,7 +97,7 @@ TEST(Run, PauseStopsTheRunResumeGoesOnAndRetryStartsAgain) {
         game.frames(60);
         EXPECT_EQ(world->getSingleRunStats()->getRunningTime(), time) << "the run went on under the pause menu";
         // The back key opens no second pause menu over the first: it resumes.
-        game.touchUp(11, 0.9f, 0.6f);
+        game.touchUp(11, kGasX, kGasY);
         game.back();
         game.frames(2);
         EXPECT_EQ(game.front(), run) << game.describeFront();
@@ -125,10 +127,15 @@ TEST(Run, FinishingTheLastLevelLeadsToTheLevelsDoneDialogAndOnToTheMenu) {
     seedProgress(dir.path(), 30);
     launchGame(dir.path(), [&](Game& game) {
         ASSERT_NE(dynamic_cast<MainMenu*>(passTheLogo(game)), nullptr);
-        // Level 30 as the map would start it: the current level's run replaces the menu.
-        ASSERT_EQ(PlayerData::getInstance()->getCurrentLevel(), 30);
-        game.scene()->replaceTopmostVexaScreen(new GameUI(), true);
-        game.frames(2);
+        // Level 30 from the grid, which opens on its second page for it, then the shop's play.
+        LevelSelectDialog* grid = openTheGrid(game);
+        ASSERT_NE(grid, nullptr);
+        EXPECT_EQ(grid->getSlider()->getCurrentIndex(), 1);
+        ASSERT_TRUE(tapLevel(game, 30));
+        ASSERT_NE(game.waitForFront<Shop>("the shop"), nullptr);
+        game.frames(30);
+        ASSERT_TRUE(game.tapButton(Shop::PLAY_BUTTON_ID));
+        ASSERT_NE(game.waitForFront<GameUI>("the run of level 30"), nullptr);
         ASSERT_NE(currentRun(game), nullptr);
         EXPECT_EQ(currentRun(game)->getWorld()->getLoader()->getFileName(), "Rallox2_arizona_level_30.plhs");
         // The bot drives the level for a while; the late levels are beyond it still, so the
@@ -179,3 +186,33 @@ TEST_P(RunInEveryLanguage, FindsItsTextsAndKeepsThePauseTitleInsideThePanel) {
 
 INSTANTIATE_TEST_SUITE_P(Languages, RunInEveryLanguage, ::testing::Values("en", "fr", "es", "it", "de", "pt", "fi"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
+// A new player has the nitro system and one unit of fuel: the HUD shows the nitro control, the
+// gas pedal leaves the fuel alone, and a finger on the control burns the unit in a second, after
+// which the control is gone.
+TEST(Run, ANewPlayersNitroControlShowsAndItsOneUnitBurnsOnlyOnTheControl) {
+    TempDir dir;
+    launchGame(dir.path(), [&](Game& game) {
+        GameUI* run = firstRun(game);
+        ASSERT_NE(run, nullptr);
+        GameWorld* world = run->getWorld();
+        ASSERT_TRUE(run->hasNitroControl());
+        EXPECT_TRUE(run->getNitroButton()->isVisible());
+        EXPECT_FLOAT_EQ(world->getNitroLeft(), 0.1f);
+        game.touchDown(11, kGasX, kGasY);
+        game.frames(150);
+        ASSERT_TRUE(world->isRunStarted());
+        EXPECT_FLOAT_EQ(world->getNitroLeft(), 0.1f) << "the gas pedal burnt nitro";
+        EXPECT_TRUE(run->getNitroButton()->isVisible());
+        engine::Vec2 centre;
+        ASSERT_TRUE(run->getNitroButtonCentre(centre));
+        const engine::Size win = engine::Director::getInstance().getWinSize();
+        game.touchDown(12, centre.x / win.width, 1.f - centre.y / win.height);
+        game.frames(70);
+        EXPECT_LE(world->getNitroLeft(), 0.f);
+        EXPECT_FALSE(run->getNitroButton()->isVisible());
+        EXPECT_FALSE(run->getNitroFrame()->isVisible());
+        game.touchUp(12, centre.x / win.width, 1.f - centre.y / win.height);
+        game.touchUp(11, kGasX, kGasY);
+    });
+}
