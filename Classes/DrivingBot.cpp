@@ -40,6 +40,9 @@ constexpr float kTipNoseDown = 8.f;
 constexpr float kTipRate = 0.3f;
 constexpr float kTipNoseUp = 50.f;
 constexpr float kNitroBelowMph = 35.f;
+// On the ground: the nose this far above the road is a wheelie; the motor only lifts it further,
+// and the front wheel slams down when it falls back.
+constexpr float kWheelieDegrees = 35.f;
 // On the ground: the pace held on open road, for jumps (a flight that lands on the far side's
 // down-slope rather than beyond it), past rocks and wrecks, and the least that flies over fire
 // off the kicker before it. Boxes are smashed at full pace: slower, the car climbs them.
@@ -57,6 +60,7 @@ constexpr float kMinCrestMph = 30.f;
 constexpr float kBrakeOverMph = 6.f;
 // Looking ahead: one look down the screen every this many metres.
 constexpr float kLookStep = 0.5f;
+constexpr float kUnderReach = 1.5f;  // metres either side of the car for the road under it
 // Wheels whose rim runs slower than this share of the car's speed lag behind the road.
 constexpr float kWheelLag = 0.7f;
 // In the air the brake spins the wheels backwards, which lands hard: only against a looping nose.
@@ -325,7 +329,8 @@ DrivingBot::Move DrivingBot::decide(const Look& look) {
         const bool tipping = (rotation > kTipNoseDown && look.rotationRate > kTipRate) ||
                              (rotation < -kTipNoseUp && look.rotationRate < 0.f);
         const bool wheelsLag = look.onGround && look.velocity.x > 1.f && look.rimSpeed < kWheelLag * look.velocity.x;
-        if (tipping || wheelsLag) {
+        const bool wheelie = look.onGround && !std::isnan(look.roadAngle) && -rotation - look.roadAngle > kWheelieDegrees;
+        if (tipping || wheelsLag || wheelie) {
             move.pedal = Pedal::None;
             return move;
         }
@@ -389,6 +394,15 @@ void DrivingBot::lookAhead(GameWorld* world, Look& look) {
     const b2Vec2 bottom = loader->pointsToMetres(bottomRight);
     const float reach = top.x - carAt.x;
     if (!(reach > 1.f) || !(top.y > bottom.y)) return;
+    // The road under the car, a wheelbase's half either side of its middle.
+    {
+        LookDown behind;
+        LookDown ahead;
+        physics->RayCast(&behind, {carAt.x - kUnderReach, top.y}, {carAt.x - kUnderReach, bottom.y});
+        physics->RayCast(&ahead, {carAt.x + kUnderReach, top.y}, {carAt.x + kUnderReach, bottom.y});
+        if (behind.hit == LookDown::Kind::Road && ahead.hit == LookDown::Kind::Road)
+            look.roadAngle = engine::radToDeg(std::atan2(ahead.y - behind.y, 2.f * kUnderReach));
+    }
     const int n = std::min(200, static_cast<int>(reach / kLookStep));
     std::vector<float> road(n + 1, NAN);
     std::vector<bool> ramp(n + 1, false);

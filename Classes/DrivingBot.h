@@ -9,6 +9,7 @@
 // and fast enough at a kicker with fire behind it to fly over the flames. In the air it keeps
 // the car level with gas (nose up) and brake (nose down), and it uses nitro on the ground while
 // the car runs straight.
+#include <cmath>
 #include <functional>
 #include <string>
 
@@ -64,6 +65,8 @@ public:
         float fireAhead = -1.f;      // a fire pit on the road
         float bridgeAhead = -1.f;    // planks of a bridge (0: the car is on them)
         float crestMph = 0.f;        // the speed over which the car leaves the road on a crest ahead (0: none)
+        // How steeply the road under the car climbs, degrees (NaN: no road under it in view).
+        float roadAngle = NAN;
     };
     enum class Pedal { None, Gas, Brake };
     struct Move {

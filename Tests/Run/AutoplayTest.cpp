@@ -88,27 +88,35 @@ bool parseResult(const std::string& out, Result& r) {
 struct LevelCase {
     int level;
     const char* upgrades;
+    int seed;
 };
 
+// Every level is driven with two seeds of the game's dice (flying debris, sparks, ...): a level
+// the bot only wins with one of them is a level won by luck.
+constexpr int kSeeds[] = {1, 2};
+
 void PrintTo(const LevelCase& c, std::ostream* os) {
-    *os << "level " << c.level << " with the " << c.upgrades << " upgrades";
+    *os << "level " << c.level << " with the " << c.upgrades << " upgrades, seed " << c.seed;
 }
 
 std::string caseName(const ::testing::TestParamInfo<LevelCase>& info) {
-    return std::string(info.param.upgrades) + "Upgrades_Level" + std::to_string(info.param.level);
+    return std::string(info.param.upgrades) + "Upgrades_Level" + std::to_string(info.param.level) + "_Seed" +
+           std::to_string(info.param.seed);
 }
 
 class BotFinishes : public ::testing::TestWithParam<LevelCase> {};
 
 std::vector<LevelCase> startCases() {
     std::vector<LevelCase> all;
-    for (int level = 1; level <= 3; ++level) all.push_back({level, "start"});
+    for (int level = 1; level <= 3; ++level)
+        for (int seed : kSeeds) all.push_back({level, "start", seed});
     return all;
 }
 
 std::vector<LevelCase> maxCases() {
     std::vector<LevelCase> all;
-    for (int level = 1; level <= 30; ++level) all.push_back({level, "max"});
+    for (int level = 1; level <= 30; ++level)
+        for (int seed : kSeeds) all.push_back({level, "max", seed});
     return all;
 }
 
@@ -121,7 +129,7 @@ TEST_P(BotFinishes, TheLevel) {
     const std::string dir = tempDir();
     ASSERT_FALSE(dir.empty());
     const GameRun r = runGame(dir, "--headless --no-render --autoplay " + std::to_string(c.level) + " --upgrades " +
-                                       c.upgrades + " --mute --no-java --seed 1");
+                                       c.upgrades + " --mute --no-java --seed " + std::to_string(c.seed));
     ASSERT_EQ(r.exitCode, 0) << tail(r.log, 30);
     Result result;
     ASSERT_TRUE(parseResult(r.out, result)) << "stdout:\n" << r.out << "\nlog:\n" << tail(r.log, 30);
@@ -129,8 +137,8 @@ TEST_P(BotFinishes, TheLevel) {
     RecordProperty("reason", result.reason);
     RecordProperty("seconds", std::to_string(result.time));
     RecordProperty("coins", std::to_string(result.coins) + "/" + std::to_string(result.possible));
-    std::printf("level %d (%s upgrades): %s in %.2f s, %d of %d coins\n", result.level, c.upgrades,
-                result.reason.c_str(), result.time, result.coins, result.possible);
+    std::printf("level %d (%s upgrades, seed %d): %s in %.2f s, %d of %d coins\n", result.level, c.upgrades,
+                c.seed, result.reason.c_str(), result.time, result.coins, result.possible);
     EXPECT_EQ(result.level, c.level);
     EXPECT_EQ(result.reason, "FINISHED") << r.out << tail(r.log, 10);
     EXPECT_GT(result.time, 0.0);

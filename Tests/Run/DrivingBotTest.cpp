@@ -68,6 +68,20 @@ TEST(DrivingBotDecision, HoldsGasLevelsTheCarInTheAirAndSpendsNitroOnStraights) 
         {"steady down a slope", onGround(40, 15.f, 0.1f, true), Pedal::Gas, true},
         {"tipping over its nose", onGround(40, 15.f, 0.5f, true), Pedal::None, false},
         {"rearing over its tail", onGround(40, -55.f, -1.f, true), Pedal::None, false},
+        {"a wheelie on flat road",
+         [] {
+             DrivingBot::Look l = onGround(40, -40.f, 0.f, true);
+             l.roadAngle = 0.f;
+             return l;
+         }(),
+         Pedal::None, false},
+        {"as far nose up, but on a climb that steep",
+         [] {
+             DrivingBot::Look l = onGround(40, -40.f, 0.f, true);
+             l.roadAngle = 30.f;
+             return l;
+         }(),
+         Pedal::Gas, false},
         {"landed with the wheels turning backwards",
          [] {
              DrivingBot::Look l = onGround(2, 0.f, 0.f, false);
