@@ -34,12 +34,77 @@ Texture2D* TextureCache::addDecoded(const std::string& key, const std::string& p
     return t;
 }
 
+bool TextureCache::sharesAtlasPage(const std::string& name, int width, int height) {
+    // The interface's pictures (buttons, bars, icons) and the fonts' pages, which are drawn
+    // among them. Terrain (repeating) and particle pictures, sheets and anything big keep
+    // storage of their own.
+    static const char* const kDirectories[] = {"ui/", "shop/", "mainmenu/", "fonts/"};
+    bool inDirectory = false;
+    for (const char* d : kDirectories)
+        inDirectory = inDirectory || name.rfind(d, 0) == 0 || name.find(std::string("/") + d) != std::string::npos;
+    const int half = kAtlasPageSide / 2 - 2 * Texture2D::kPagePadding;
+    return inDirectory && width > 0 && height > 0 && width <= half && height <= half;
+}
+
+Texture2D* TextureCache::placeOnAtlasPage(Image& image) {
+    const int p = Texture2D::kPagePadding;
+    const int w = image.width + 2 * p, h = image.height + 2 * p;
+    // Pages of a renderer that has gone take no more pictures (theirs keep them alive).
+    if (!mAtlasPages.empty() && mAtlasPages.back().texture->getRenderer() != Director::getInstance().getRenderer())
+        dropAtlasPages();
+    // The first shelf with room that is not much taller than the picture, else a new shelf on
+    // the first page with room for it, else a new page.
+    AtlasPage* page = nullptr;
+    AtlasShelf* shelf = nullptr;
+    for (AtlasPage& pg : mAtlasPages) {
+        for (AtlasShelf& sh : pg.shelves) {
+            if (sh.height >= h && sh.height <= h + h / 2 + 8 && sh.usedWidth + w <= kAtlasPageSide) {
+                page = &pg;
+                shelf = &sh;
+                break;
+            }
+        }
+        if (shelf) break;
+        if (pg.usedHeight + h <= kAtlasPageSide) {
+            page = &pg;
+            break;
+        }
+    }
+    if (!page) {
+        Texture2D* texture = Texture2D::createPage(kAtlasPageSide, kAtlasPageSide);
+        if (!texture) return nullptr;
+        texture->retain();
+        texture->setName("atlas page " + std::to_string(mAtlasPages.size() + 1));
+        mAtlasPages.push_back({texture, {}, 0});
+        page = &mAtlasPages.back();
+    }
+    if (!shelf) {
+        page->shelves.push_back({page->usedHeight, h, 0});
+        page->usedHeight += h;
+        shelf = &page->shelves.back();
+    }
+    Texture2D* t = Texture2D::createOnPage(page->texture, shelf->usedWidth + p, shelf->y + p, image.width, image.height);
+    if (!t) return nullptr;
+    shelf->usedWidth += w;  // taken even when the copy fails: nothing else is put there
+    if (!t->uploadToPage(image.rgba.data())) return nullptr;
+    return t;
+}
+
 Texture2D* TextureCache::addImage(const std::string& name) {
     if (Texture2D* t = textureForKey(name)) return t;
     Image image;
     if (!loadPngFile(name, image)) return nullptr;
     std::string path = FileUtils::getInstance().fullPathForFilename(name);
-    return addDecoded(name, path.empty() ? name : path, image);
+    if (path.empty()) path = name;
+    if (!sharesAtlasPage(name, image.width, image.height)) return addDecoded(name, path, image);
+    Texture2D::premultiply(image.rgba);
+    if (Texture2D* t = placeOnAtlasPage(image)) {
+        t->setName(name);
+        t->setSourceFile(path);
+        addTexture(name, t);
+        return t;
+    }
+    return addDecoded(name, path, image, true);
 }
 
 std::vector<Texture2D*> TextureCache::addImages(const std::vector<std::string>& names) {
@@ -211,12 +276,22 @@ void TextureCache::removeTextureForKey(const std::string& name) {
     mTextures.erase(it);
 }
 
+void TextureCache::dropAtlasPages() {
+    for (AtlasPage& page : mAtlasPages) page.texture->release();
+    mAtlasPages.clear();
+}
+
 void TextureCache::removeAllTextures() {
     for (auto& kv : mTextures) kv.second->release();
     mTextures.clear();
+    dropAtlasPages();
 }
 
 void TextureCache::reloadAllTextures() {
+    // Pages first: their pictures are copied back onto them.
+    for (AtlasPage& page : mAtlasPages) {
+        if (!page.texture->reload()) ENGINE_LOG_ERROR("%s: reload failed", page.texture->getName().c_str());
+    }
     for (auto& kv : mTextures) {
         if (!kv.second->reload()) ENGINE_LOG_ERROR("texture '%s': reload failed", kv.first.c_str());
     }
