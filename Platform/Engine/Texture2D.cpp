@@ -117,9 +117,10 @@ Texture2D* Texture2D::createPage(int width, int height) {
     t->mWidth = width;
     t->mHeight = height;
     t->mIsPage = true;
-    // Cleared storage: the regions between pictures stay transparent.
-    std::vector<uint8_t> clear(static_cast<size_t>(width) * height * 4, 0);
-    if (!t->upload(clear.data())) return nullptr;
+    // Storage without pixels: filtering never reads past a picture's border, so what lies
+    // between the pictures is never seen (and a page-sized buffer of zeros would only raise the
+    // peak memory).
+    if (!t->upload(nullptr)) return nullptr;
     return t;
 }
 
@@ -189,10 +190,7 @@ void Texture2D::setRepeat(bool repeat) {
 
 bool Texture2D::reload() {
     if (mRenderTarget) return upload(nullptr);
-    if (mIsPage) {
-        std::vector<uint8_t> clear(static_cast<size_t>(mWidth) * mHeight * 4, 0);
-        return upload(clear.data());
-    }
+    if (mIsPage) return upload(nullptr);
     if (mPage) {  // the page has fresh storage by now: the picture goes back into its region
         Image image;
         if (mSourceFile.empty() || !loadPngFile(mSourceFile, image) || image.width != mWidth || image.height != mHeight)

@@ -36,57 +36,69 @@ Texture2D* TextureCache::addDecoded(const std::string& key, const std::string& p
 
 bool TextureCache::sharesAtlasPage(const std::string& name, int width, int height) {
     // The interface's pictures (buttons, bars, icons) and the fonts' pages, which are drawn
-    // among them. Terrain (repeating) and particle pictures, sheets and anything big keep
-    // storage of their own.
-    static const char* const kDirectories[] = {"ui/", "shop/", "mainmenu/", "fonts/"};
-    bool inDirectory = false;
-    for (const char* d : kDirectories)
-        inDirectory = inDirectory || name.rfind(d, 0) == 0 || name.find(std::string("/") + d) != std::string::npos;
-    const int half = kAtlasPageSide / 2 - 2 * Texture2D::kPagePadding;
-    return inDirectory && width > 0 && height > 0 && width <= half && height <= half;
+    // among them. Terrain (repeating) and particle pictures, sheets and big pictures (menu
+    // backgrounds, logos: drawn once, they would only fill pages) keep storage of their own.
+    auto under = [&](const char* d) { return name.rfind(d, 0) == 0 || name.find(std::string("/") + d) != std::string::npos; };
+    const bool font = under("fonts/");
+    const bool picture = under("ui/") || under("shop/") || under("mainmenu/");
+    const int side = font ? kAtlasPageSide / 2 - 2 * Texture2D::kPagePadding : kMaxAtlasPictureSide;
+    return (font || picture) && width > 0 && height > 0 && width <= side && height <= side;
 }
 
 Texture2D* TextureCache::placeOnAtlasPage(Image& image) {
     const int p = Texture2D::kPagePadding;
-    const int w = image.width + 2 * p, h = image.height + 2 * p;
+    const float w = static_cast<float>(image.width + 2 * p), h = static_cast<float>(image.height + 2 * p);
     // Pages of a renderer that has gone take no more pictures (theirs keep them alive).
     if (!mAtlasPages.empty() && mAtlasPages.back().texture->getRenderer() != Director::getInstance().getRenderer())
         dropAtlasPages();
-    // The first shelf with room that is not much taller than the picture, else a new shelf on
-    // the first page with room for it, else a new page.
-    AtlasPage* page = nullptr;
-    AtlasShelf* shelf = nullptr;
-    for (AtlasPage& pg : mAtlasPages) {
-        for (AtlasShelf& sh : pg.shelves) {
-            if (sh.height >= h && sh.height <= h + h / 2 + 8 && sh.usedWidth + w <= kAtlasPageSide) {
-                page = &pg;
-                shelf = &sh;
-                break;
-            }
+    auto best = [&](AtlasPage& page) {
+        size_t found = page.free.size();
+        for (size_t i = 0; i < page.free.size(); ++i) {
+            const Rect& r = page.free[i];
+            if (r.size.width < w || r.size.height < h) continue;
+            if (found == page.free.size() || r.size.width * r.size.height <
+                                                 page.free[found].size.width * page.free[found].size.height)
+                found = i;
         }
-        if (shelf) break;
-        if (pg.usedHeight + h <= kAtlasPageSide) {
+        return found;
+    };
+    AtlasPage* page = nullptr;
+    size_t slot = 0;
+    for (AtlasPage& pg : mAtlasPages) {
+        slot = best(pg);
+        if (slot < pg.free.size()) {
             page = &pg;
             break;
         }
     }
     if (!page) {
-        Texture2D* texture = Texture2D::createPage(kAtlasPageSide, kAtlasPageSide);
+        // The first page holds the fonts with the pictures of the first screens; the pages after
+        // it take what is left over and are a quarter of its size (each page costs its whole
+        // storage in memory, however little of it is used).
+        const int pageSide = mAtlasPages.empty() ? kAtlasPageSide : kAtlasPageSide / 2;
+        if (w > pageSide || h > pageSide) return nullptr;
+        Texture2D* texture = Texture2D::createPage(pageSide, pageSide);
         if (!texture) return nullptr;
         texture->retain();
         texture->setName("atlas page " + std::to_string(mAtlasPages.size() + 1));
-        mAtlasPages.push_back({texture, {}, 0});
+        mAtlasPages.push_back({texture, {Rect(0, 0, static_cast<float>(pageSide), static_cast<float>(pageSide))}});
         page = &mAtlasPages.back();
+        slot = 0;
     }
-    if (!shelf) {
-        page->shelves.push_back({page->usedHeight, h, 0});
-        page->usedHeight += h;
-        shelf = &page->shelves.back();
+    const Rect r = page->free[slot];
+    page->free.erase(page->free.begin() + static_cast<long>(slot));
+    // Taken even when the copy below fails: nothing else is put there.
+    const float restW = r.size.width - w, restH = r.size.height - h;
+    if (restW < restH) {  // a full-width strip below, the rest of the picture's row beside it
+        if (restH > 0) page->free.push_back(Rect(r.minX(), r.minY() + h, r.size.width, restH));
+        if (restW > 0) page->free.push_back(Rect(r.minX() + w, r.minY(), restW, h));
+    } else {  // a full-height strip beside, the rest of the picture's column below it
+        if (restW > 0) page->free.push_back(Rect(r.minX() + w, r.minY(), restW, r.size.height));
+        if (restH > 0) page->free.push_back(Rect(r.minX(), r.minY() + h, w, restH));
     }
-    Texture2D* t = Texture2D::createOnPage(page->texture, shelf->usedWidth + p, shelf->y + p, image.width, image.height);
-    if (!t) return nullptr;
-    shelf->usedWidth += w;  // taken even when the copy fails: nothing else is put there
-    if (!t->uploadToPage(image.rgba.data())) return nullptr;
+    Texture2D* t = Texture2D::createOnPage(page->texture, static_cast<int>(r.minX()) + p, static_cast<int>(r.minY()) + p,
+                                           image.width, image.height);
+    if (!t || !t->uploadToPage(image.rgba.data())) return nullptr;
     return t;
 }
 

@@ -25,8 +25,11 @@ public:
     Texture2D* addImage(const std::string& name);
     // Whether a picture of this name and size goes onto an atlas page when loaded by addImage.
     static bool sharesAtlasPage(const std::string& name, int width, int height);
-    // Two 1024-pixel font pages side by side with their padding.
+    // The side of the first atlas page: two 1024-pixel font pages side by side with their
+    // padding. The later pages are half as wide and high.
     static constexpr int kAtlasPageSide = 2048 + 4 * Texture2D::kPagePadding;
+    // The largest side of an interface picture that goes onto a page (bars are 560 wide).
+    static constexpr int kMaxAtlasPictureSide = 600;
     // addImage for each name, the pictures not cached yet decoded side by side on threads of
     // their own and uploaded on this thread: the textures in the order of the names, null where
     // a picture cannot be had (logged once, as addImage logs it). For several big sheets at once.
@@ -66,16 +69,11 @@ private:
     Texture2D* placeOnAtlasPage(Image& image);
     void dropAtlasPages();
     std::map<std::string, Texture2D*> mTextures;  // retained
-    // Atlas pages, filled shelf by shelf: rows of pictures, each row as high as its first one.
-    struct AtlasShelf {
-        int y = 0;
-        int height = 0;
-        int usedWidth = 0;
-    };
+    // Atlas pages. Each keeps the free rectangles of its storage; a picture takes the smallest
+    // one it fits in, and what is left of that one is split in two (along its shorter side).
     struct AtlasPage {
         Texture2D* texture = nullptr;  // retained
-        std::vector<AtlasShelf> shelves;
-        int usedHeight = 0;
+        std::vector<Rect> free;
     };
     std::vector<AtlasPage> mAtlasPages;
     // Main thread: callbacks waiting for a key being decoded.

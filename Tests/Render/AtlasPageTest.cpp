@@ -14,7 +14,8 @@ class AtlasPageTest : public RenderTest {
 protected:
     void SetUp() override {
         RenderTest::SetUp();
-        mDir = ::testing::TempDir() + "atlas_page_test";
+        // One directory a test: ctest runs the tests side by side.
+        mDir = ::testing::TempDir() + "atlas_page_" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
         std::filesystem::create_directories(mDir + "/ui");
         std::filesystem::create_directories(mDir + "/misc");
     }
@@ -53,7 +54,8 @@ TEST_F(AtlasPageTest, InterfacePicturesShareOnePageAndKeepTheirNamesAndSizes) {
     EXPECT_FALSE(particle->isOnPage());
     EXPECT_NE(particle->getHandle(), quarters->getHandle());
     // Too big for a page, or not an interface picture.
-    EXPECT_FALSE(TextureCache::sharesAtlasPage("ui/background.png", 2000, 600));
+    EXPECT_FALSE(TextureCache::sharesAtlasPage("ui/background.png", 1024, 640));
+    EXPECT_TRUE(TextureCache::sharesAtlasPage("ui/barbg.png", 560, 128));
     EXPECT_FALSE(TextureCache::sharesAtlasPage("terrain/ground.png", 64, 64));
     EXPECT_TRUE(TextureCache::sharesAtlasPage("/data/Resources/fonts/font_0.png", 1024, 1024));
 }
