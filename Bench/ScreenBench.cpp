@@ -29,8 +29,10 @@
 #include "KeyValueStore.h"
 #include "Log.h"
 #include "MainMenu.h"
+#include "MapMenu.h"
 #include "Platform.h"
 #include "PlayerData.h"
+#include "Shop.h"
 #include "TextureCache.h"
 #include "ui/VexaScene.h"
 
@@ -110,8 +112,9 @@ const std::vector<ScreenCase> kScreens = {
          return new GameUI();
      },
      true},
-    // {"shop", [] { return new Shop(); }, false},
-    // {"level_grid", [] { return new LevelSelection(); }, false},
+    {"shop", [] { return new Shop(); }, false},
+    // The map opens its level grid over itself on its first frame.
+    {"level_grid", [] { return new MapMenu(); }, false},
 };
 
 void frame() {

@@ -521,6 +521,18 @@ void GLRenderer::flushIfUsing(TextureHandle tex) {
     if (batchedUsesTexture(tex)) flush();
 }
 
+bool GLRenderer::updateTextureRegion(TextureHandle tex, int x, int y, int width, int height, const uint8_t* rgba) {
+    auto it = mTextures.find(tex);
+    if (it == mTextures.end() || width <= 0 || height <= 0 || x < 0 || y < 0) return false;
+    TextureRecord& rec = it->second;
+    if (x + width > rec.width || y + height > rec.height) return false;
+    flushIfUsing(tex);
+    if (mLost || !mReady || !rec.name) return false;
+    bindTexture0(rec.name);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    return true;
+}
+
 void GLRenderer::updateTexture(TextureHandle tex, int width, int height, const uint8_t* rgba) {
     auto it = mTextures.find(tex);
     if (it == mTextures.end() || width <= 0 || height <= 0) return;

@@ -36,6 +36,7 @@ public:
     TextureHandle createTexture(int width, int height, const uint8_t* rgba) override;
     // rgba may be null: the texture gets undefined (render target) storage of the new size.
     void updateTexture(TextureHandle tex, int width, int height, const uint8_t* rgba) override;
+    bool updateTextureRegion(TextureHandle tex, int x, int y, int width, int height, const uint8_t* rgba) override;
     void deleteTexture(TextureHandle tex) override;
     void setTextureParameters(TextureHandle tex, bool linear, bool repeat) override;
 

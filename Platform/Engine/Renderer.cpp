@@ -11,6 +11,8 @@ namespace {
 // How many batches back a submission looks for one of its state.
 constexpr size_t kLookBack = 32;
 constexpr size_t kMaxBatchVertices = 65535;
+// Pieces a batch remembers one by one for the overlap test.
+constexpr size_t kMaxPieces = 48;
 
 bool overlaps(const Rect& a, const Rect& b) {
     return a.minX() < b.maxX() && b.minX() < a.maxX() && a.minY() < b.maxY() && b.minY() < a.maxY();
@@ -33,6 +35,32 @@ Rect unite(const Rect& a, const Rect& b) {
 }
 
 }  // namespace
+
+bool Renderer::PendingArea::overlaps(const Rect& r) const {
+    if (!engine::overlaps(bounds, r)) return false;
+    if (coarse) return true;
+    for (const Rect& piece : pieces)
+        if (engine::overlaps(piece, r)) return true;
+    return false;
+}
+
+void Renderer::PendingArea::reset(const Rect& r) {
+    bounds = r;
+    pieces.clear();
+    pieces.push_back(r);
+    coarse = false;
+}
+
+void Renderer::PendingArea::add(const Rect& r) {
+    bounds = unite(bounds, r);
+    if (coarse) return;
+    if (pieces.size() < kMaxPieces) {
+        pieces.push_back(r);
+    } else {
+        coarse = true;
+        pieces.clear();
+    }
+}
 
 void Renderer::beginFrame(const Size& viewport, const Color4F& clearColor) {
     (void)clearColor;
@@ -73,7 +101,7 @@ void Renderer::submitTriangles(TextureHandle tex, ProgramHandle prog, BlendFunc 
             target = i;
             break;
         }
-        if (overlaps(mPendingBounds[i], bounds)) break;
+        if (mPendingBounds[i].overlaps(bounds)) break;
     }
     if (target == mPendingCount) {
         if (mPending.size() == mPendingCount) {
@@ -84,10 +112,10 @@ void Renderer::submitTriangles(TextureHandle tex, ProgramHandle prog, BlendFunc 
         fresh.texture = tex;
         fresh.program = prog;
         fresh.blend = blend;
-        mPendingBounds[mPendingCount] = bounds;
+        mPendingBounds[mPendingCount].reset(bounds);
         ++mPendingCount;
     } else {
-        mPendingBounds[target] = unite(mPendingBounds[target], bounds);
+        mPendingBounds[target].add(bounds);
     }
     DrawBatch& batch = mPending[target];
     auto base = static_cast<uint16_t>(batch.vertices.size());

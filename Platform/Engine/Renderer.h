@@ -96,6 +96,12 @@ public:
     // Texture storage. RGBA8 pixels, rows bottom to top as GL expects them unless flipped.
     virtual TextureHandle createTexture(int width, int height, const uint8_t* rgba) = 0;
     virtual void updateTexture(TextureHandle tex, int width, int height, const uint8_t* rgba) = 0;
+    // Replaces a region of a texture (x, y from its first row); false when the renderer cannot,
+    // and then nothing shares a texture through an atlas page.
+    virtual bool updateTextureRegion(TextureHandle tex, int x, int y, int width, int height, const uint8_t* rgba) {
+        (void)tex, (void)x, (void)y, (void)width, (void)height, (void)rgba;
+        return false;
+    }
     virtual void deleteTexture(TextureHandle tex) = 0;
     // Sampling mode of a texture: linear (true) or nearest, clamped or repeating.
     virtual void setTextureParameters(TextureHandle tex, bool linear, bool repeat) = 0;
@@ -126,7 +132,17 @@ protected:
     // Batches not yet issued, in drawing order: the first mPendingCount entries of mPending (the
     // rest keep their storage for later frames), with the bounds of what each one covers.
     std::vector<DrawBatch> mPending;
-    std::vector<Rect> mPendingBounds;
+    // Per pending batch: the bounds of all its pieces, and those of each piece while there are
+    // few (a batch of many pieces is tested by its bounds alone).
+    struct PendingArea {
+        Rect bounds;
+        std::vector<Rect> pieces;
+        bool coarse = false;
+        bool overlaps(const Rect& r) const;
+        void reset(const Rect& r);
+        void add(const Rect& r);
+    };
+    std::vector<PendingArea> mPendingBounds;
     size_t mPendingCount = 0;
     std::vector<Rect> mScissorStack;
     Rect mCullRect{0, 0, 1280, 720};
@@ -141,6 +157,7 @@ public:
     bool isNull() const override { return true; }
     TextureHandle createTexture(int width, int height, const uint8_t* rgba) override;
     void updateTexture(TextureHandle, int, int, const uint8_t*) override {}
+    bool updateTextureRegion(TextureHandle, int, int, int, int, const uint8_t*) override { return true; }
     void deleteTexture(TextureHandle) override {}
     void setTextureParameters(TextureHandle, bool, bool) override {}
     ProgramHandle createProgram(const std::string&, const std::string&, const std::string&) override;

@@ -94,11 +94,13 @@ bool Sprite::buildQuad(const AffineTransform& nodeToWorld, Vertex quad[4]) const
     // Texture coordinates; v = 0 is the texture's first row (a picture's top).
     float u[4] = {0, 0, 0, 0}, v[4] = {0, 0, 0, 0};
     if (mTexture && mTexture->getPixelsWide() > 0 && mTexture->getPixelsHigh() > 0) {
-        float tw = static_cast<float>(mTexture->getPixelsWide());
-        float th = static_cast<float>(mTexture->getPixelsHigh());
+        // A picture on an atlas page: its rect is in its own pixels, placed where it lies on the page.
+        float tw = 0.f, th = 0.f, ox = 0.f, oy = 0.f;
+        mTexture->pageSizeAndOffset(tw, th, ox, oy);
+        const float rx = mRect.minX() + ox, ry = mRect.minY() + oy;
         if (!mRectRotated) {
-            float l = mRect.minX() / tw, r = (mRect.minX() + w) / tw;
-            float t = mRect.minY() / th, b = (mRect.minY() + h) / th;
+            float l = rx / tw, r = (rx + w) / tw;
+            float t = ry / th, b = (ry + h) / th;
             if (mFlipX) std::swap(l, r);
             if (mFlipY) std::swap(t, b);
             u[0] = l, v[0] = b;
@@ -107,8 +109,8 @@ bool Sprite::buildQuad(const AffineTransform& nodeToWorld, Vertex quad[4]) const
             u[3] = r, v[3] = t;
         } else {
             // Turned clockwise in the atlas: the picture's left edge lies along the atlas top.
-            float l = mRect.minX() / tw, r = (mRect.minX() + h) / tw;
-            float t = mRect.minY() / th, b = (mRect.minY() + w) / th;
+            float l = rx / tw, r = (rx + h) / tw;
+            float t = ry / th, b = (ry + w) / th;
             if (mFlipX) std::swap(t, b);
             if (mFlipY) std::swap(l, r);
             u[0] = l, v[0] = t;

@@ -87,9 +87,65 @@ Texture2D* Texture2D::createRenderTarget(int width, int height) {
     return t;
 }
 
+Texture2D* Texture2D::createOnPage(Texture2D* page, int x, int y, int width, int height) {
+    const int p = kPagePadding;
+    if (!page || !page->mIsPage || width <= 0 || height <= 0 || x < p || y < p || x + width + p > page->mWidth ||
+        y + height + p > page->mHeight)
+        return nullptr;
+    auto* t = createAutoreleased<Texture2D>();
+    page->retain();
+    t->mPage = page;
+    t->mPageX = x;
+    t->mPageY = y;
+    t->mWidth = width;
+    t->mHeight = height;
+    return t;
+}
+
+void Texture2D::pageSizeAndOffset(float& width, float& height, float& x, float& y) const {
+    const Texture2D* storage = mPage ? mPage : this;
+    width = static_cast<float>(storage->mWidth);
+    height = static_cast<float>(storage->mHeight);
+    x = static_cast<float>(mPageX);
+    y = static_cast<float>(mPageY);
+}
+
+Texture2D* Texture2D::createPage(int width, int height) {
+    Renderer* r = Director::getInstance().getRenderer();
+    if (!r || width <= 0 || height <= 0 || width > kMaxImageSide || height > kMaxImageSide) return nullptr;
+    auto* t = createAutoreleased<Texture2D>();
+    t->mWidth = width;
+    t->mHeight = height;
+    t->mIsPage = true;
+    // Storage without pixels: filtering never reads past a picture's border, so what lies
+    // between the pictures is never seen (and a page-sized buffer of zeros would only raise the
+    // peak memory).
+    if (!t->upload(nullptr)) return nullptr;
+    return t;
+}
+
+bool Texture2D::uploadToPage(const uint8_t* rgba) {
+    Renderer* r = mPage ? mPage->mOwner : nullptr;
+    if (!r || !mPage->mHandle || !isLive(r)) return false;
+    // The picture with its edge pixels repeated kPagePadding times on every side.
+    const int p = kPagePadding, w = mWidth + 2 * p, h = mHeight + 2 * p;
+    std::vector<uint8_t> block(static_cast<size_t>(w) * h * 4);
+    for (int y = 0; y < h; ++y) {
+        const int sy = std::min(std::max(y - p, 0), mHeight - 1);
+        const uint8_t* src = rgba + static_cast<size_t>(sy) * mWidth * 4;
+        uint8_t* dst = block.data() + static_cast<size_t>(y) * w * 4;
+        for (int x = 0; x < p; ++x) std::copy(src, src + 4, dst + x * 4);
+        std::copy(src, src + static_cast<size_t>(mWidth) * 4, dst + p * 4);
+        const uint8_t* last = src + static_cast<size_t>(mWidth - 1) * 4;
+        for (int x = p + mWidth; x < w; ++x) std::copy(last, last + 4, dst + x * 4);
+    }
+    return r->updateTextureRegion(mPage->mHandle, mPageX - p, mPageY - p, w, h, block.data());
+}
+
 Texture2D::~Texture2D() {
     liveTextures().erase(this);
     if (mHandle && isLive(mOwner)) mOwner->deleteTexture(mHandle);
+    if (mPage) mPage->release();
 }
 
 bool Texture2D::upload(const uint8_t* rgba) {
@@ -113,6 +169,7 @@ bool Texture2D::upload(const uint8_t* rgba) {
 }
 
 void Texture2D::applyParameters() {
+    if (mPage) return;
     if (mHandle && isLive(mOwner)) mOwner->setTextureParameters(mHandle, mLinear, mRepeat);
 }
 
@@ -133,6 +190,14 @@ void Texture2D::setRepeat(bool repeat) {
 
 bool Texture2D::reload() {
     if (mRenderTarget) return upload(nullptr);
+    if (mIsPage) return upload(nullptr);
+    if (mPage) {  // the page has fresh storage by now: the picture goes back into its region
+        Image image;
+        if (mSourceFile.empty() || !loadPngFile(mSourceFile, image) || image.width != mWidth || image.height != mHeight)
+            return false;
+        premultiply(image.rgba);
+        return uploadToPage(image.rgba.data());
+    }
     if (!mKeptPixels.empty()) return upload(mKeptPixels.data());
     if (mSourceFile.empty()) return false;
     Image image;

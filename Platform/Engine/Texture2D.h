@@ -33,8 +33,24 @@ public:
     int getPixelsHigh() const { return mHeight; }
     // Size in points (pixels, as the game uses one point per pixel of the window).
     Size getContentSize() const { return {static_cast<float>(mWidth), static_cast<float>(mHeight)}; }
-    TextureHandle getHandle() const { return mHandle; }
+    // A picture placed on a shared atlas page draws with the page's storage.
+    TextureHandle getHandle() const { return mPage ? mPage->mHandle : mHandle; }
+    // A small picture copied into a region of a shared page (see TextureAtlas): the picture keeps
+    // its own name and size, and texture coordinates go through pageSizeAndOffset.
+    // The page needs kPagePadding free pixels around the region: the picture's edge pixels are
+    // repeated into them so filtering at its edges never picks up a neighbour.
+    static constexpr int kPagePadding = 2;
+    static Texture2D* createOnPage(Texture2D* page, int x, int y, int width, int height);
+    // An empty page for pictures to be copied onto; null without a renderer that can.
+    static Texture2D* createPage(int width, int height);
+    // Copies premultiplied pixels of the picture's size into its region of the page.
+    bool uploadToPage(const uint8_t* rgba);
+    bool isOnPage() const { return mPage != nullptr; }
+    Texture2D* getPage() const { return mPage; }
+    // The size of the storage texture coordinates divide by, and where the picture starts in it.
+    void pageSizeAndOffset(float& width, float& height, float& x, float& y) const;
     bool hasPremultipliedAlpha() const { return true; }
+    // Filtering and repeat belong to the storage: a picture on an atlas page leaves them alone.
     void setAntiAliasTexParameters();  // linear filtering
     void setAliasTexParameters();      // nearest filtering
     void setRepeat(bool repeat);
@@ -71,6 +87,10 @@ private:
     bool mLinear = true;
     bool mRepeat = false;
     std::string mName;
+    bool mIsPage = false;
+    Texture2D* mPage = nullptr;  // retained, for a picture on an atlas page
+    int mPageX = 0;
+    int mPageY = 0;
 };
 
 }  // namespace engine

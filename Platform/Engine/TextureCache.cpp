@@ -34,12 +34,89 @@ Texture2D* TextureCache::addDecoded(const std::string& key, const std::string& p
     return t;
 }
 
+bool TextureCache::sharesAtlasPage(const std::string& name, int width, int height) {
+    // The interface's pictures (buttons, bars, icons) and the fonts' pages, which are drawn
+    // among them. Terrain (repeating) and particle pictures, sheets and big pictures (menu
+    // backgrounds, logos: drawn once, they would only fill pages) keep storage of their own.
+    auto under = [&](const char* d) { return name.rfind(d, 0) == 0 || name.find(std::string("/") + d) != std::string::npos; };
+    const bool font = under("fonts/");
+    const bool picture = under("ui/") || under("shop/") || under("mainmenu/");
+    const int side = font ? kAtlasPageSide / 2 - 2 * Texture2D::kPagePadding : kMaxAtlasPictureSide;
+    return (font || picture) && width > 0 && height > 0 && width <= side && height <= side;
+}
+
+Texture2D* TextureCache::placeOnAtlasPage(Image& image) {
+    const int p = Texture2D::kPagePadding;
+    const float w = static_cast<float>(image.width + 2 * p), h = static_cast<float>(image.height + 2 * p);
+    // Pages of a renderer that has gone take no more pictures (theirs keep them alive).
+    if (!mAtlasPages.empty() && mAtlasPages.back().texture->getRenderer() != Director::getInstance().getRenderer())
+        dropAtlasPages();
+    auto best = [&](AtlasPage& page) {
+        size_t found = page.free.size();
+        for (size_t i = 0; i < page.free.size(); ++i) {
+            const Rect& r = page.free[i];
+            if (r.size.width < w || r.size.height < h) continue;
+            if (found == page.free.size() || r.size.width * r.size.height <
+                                                 page.free[found].size.width * page.free[found].size.height)
+                found = i;
+        }
+        return found;
+    };
+    AtlasPage* page = nullptr;
+    size_t slot = 0;
+    for (AtlasPage& pg : mAtlasPages) {
+        slot = best(pg);
+        if (slot < pg.free.size()) {
+            page = &pg;
+            break;
+        }
+    }
+    if (!page) {
+        // The first page holds the fonts with the pictures of the first screens; the pages after
+        // it take what is left over and are a quarter of its size (each page costs its whole
+        // storage in memory, however little of it is used).
+        const int pageSide = mAtlasPages.empty() ? kAtlasPageSide : kAtlasPageSide / 2;
+        if (w > pageSide || h > pageSide) return nullptr;
+        Texture2D* texture = Texture2D::createPage(pageSide, pageSide);
+        if (!texture) return nullptr;
+        texture->retain();
+        texture->setName("atlas page " + std::to_string(mAtlasPages.size() + 1));
+        mAtlasPages.push_back({texture, {Rect(0, 0, static_cast<float>(pageSide), static_cast<float>(pageSide))}});
+        page = &mAtlasPages.back();
+        slot = 0;
+    }
+    const Rect r = page->free[slot];
+    page->free.erase(page->free.begin() + static_cast<long>(slot));
+    // Taken even when the copy below fails: nothing else is put there.
+    const float restW = r.size.width - w, restH = r.size.height - h;
+    if (restW < restH) {  // a full-width strip below, the rest of the picture's row beside it
+        if (restH > 0) page->free.push_back(Rect(r.minX(), r.minY() + h, r.size.width, restH));
+        if (restW > 0) page->free.push_back(Rect(r.minX() + w, r.minY(), restW, h));
+    } else {  // a full-height strip beside, the rest of the picture's column below it
+        if (restW > 0) page->free.push_back(Rect(r.minX() + w, r.minY(), restW, r.size.height));
+        if (restH > 0) page->free.push_back(Rect(r.minX(), r.minY() + h, w, restH));
+    }
+    Texture2D* t = Texture2D::createOnPage(page->texture, static_cast<int>(r.minX()) + p, static_cast<int>(r.minY()) + p,
+                                           image.width, image.height);
+    if (!t || !t->uploadToPage(image.rgba.data())) return nullptr;
+    return t;
+}
+
 Texture2D* TextureCache::addImage(const std::string& name) {
     if (Texture2D* t = textureForKey(name)) return t;
     Image image;
     if (!loadPngFile(name, image)) return nullptr;
     std::string path = FileUtils::getInstance().fullPathForFilename(name);
-    return addDecoded(name, path.empty() ? name : path, image);
+    if (path.empty()) path = name;
+    if (!sharesAtlasPage(name, image.width, image.height)) return addDecoded(name, path, image);
+    Texture2D::premultiply(image.rgba);
+    if (Texture2D* t = placeOnAtlasPage(image)) {
+        t->setName(name);
+        t->setSourceFile(path);
+        addTexture(name, t);
+        return t;
+    }
+    return addDecoded(name, path, image, true);
 }
 
 std::vector<Texture2D*> TextureCache::addImages(const std::vector<std::string>& names) {
@@ -211,12 +288,22 @@ void TextureCache::removeTextureForKey(const std::string& name) {
     mTextures.erase(it);
 }
 
+void TextureCache::dropAtlasPages() {
+    for (AtlasPage& page : mAtlasPages) page.texture->release();
+    mAtlasPages.clear();
+}
+
 void TextureCache::removeAllTextures() {
     for (auto& kv : mTextures) kv.second->release();
     mTextures.clear();
+    dropAtlasPages();
 }
 
 void TextureCache::reloadAllTextures() {
+    // Pages first: their pictures are copied back onto them.
+    for (AtlasPage& page : mAtlasPages) {
+        if (!page.texture->reload()) ENGINE_LOG_ERROR("%s: reload failed", page.texture->getName().c_str());
+    }
     for (auto& kv : mTextures) {
         if (!kv.second->reload()) ENGINE_LOG_ERROR("texture '%s': reload failed", kv.first.c_str());
     }

@@ -19,8 +19,17 @@ public:
     static TextureCache& getInstance();
 
     // The texture of an asset name (or path); null and one log line naming the file when it is
-    // missing or does not decode.
+    // missing or does not decode. Small interface pictures (see sharesAtlasPage) are copied onto
+    // shared atlas pages, so the screens built of them draw in few batches; they keep their names
+    // and sizes, only their handle is the page's.
     Texture2D* addImage(const std::string& name);
+    // Whether a picture of this name and size goes onto an atlas page when loaded by addImage.
+    static bool sharesAtlasPage(const std::string& name, int width, int height);
+    // The side of the first atlas page: two 1024-pixel font pages side by side with their
+    // padding. The later pages are half as wide and high.
+    static constexpr int kAtlasPageSide = 2048 + 4 * Texture2D::kPagePadding;
+    // The largest side of an interface picture that goes onto a page (bars are 560 wide).
+    static constexpr int kMaxAtlasPictureSide = 600;
     // addImage for each name, the pictures not cached yet decoded side by side on threads of
     // their own and uploaded on this thread: the textures in the order of the names, null where
     // a picture cannot be had (logged once, as addImage logs it). For several big sheets at once.
@@ -56,7 +65,17 @@ private:
     // Takes the picture's pixels over.
     Texture2D* addDecoded(const std::string& key, const std::string& path, Image& image, bool premultiplied = false);
 
+    // A region of an atlas page holding the (premultiplied) picture, or null when none is to be had.
+    Texture2D* placeOnAtlasPage(Image& image);
+    void dropAtlasPages();
     std::map<std::string, Texture2D*> mTextures;  // retained
+    // Atlas pages. Each keeps the free rectangles of its storage; a picture takes the smallest
+    // one it fits in, and what is left of that one is split in two (along its shorter side).
+    struct AtlasPage {
+        Texture2D* texture = nullptr;  // retained
+        std::vector<Rect> free;
+    };
+    std::vector<AtlasPage> mAtlasPages;
     // Main thread: callbacks waiting for a key being decoded.
     std::map<std::string, std::vector<std::function<void(Texture2D*)>>> mPending;
 

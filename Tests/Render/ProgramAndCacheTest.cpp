@@ -262,12 +262,8 @@ TEST_F(ProgramAndCacheTest, EverythingComesBackAfterTheContextIsLost) {
     ASSERT_TRUE(near(pixelAt(before, 50, 50), kRed));
     ASSERT_TRUE(near(pixelAt(before, 150, 50), kBlue));
 
-    std::string error;
-    ASSERT_TRUE(mContext->recreateContext(error)) << error;
-    mRenderer->contextLost();
-    mRenderer->setDefaultFramebuffer(mContext->framebuffer());
-    ASSERT_TRUE(mRenderer->contextRestored());
-    TextureCache::getInstance().reloadAllTextures();
+    loseAndRestoreContext();
+    ASSERT_FALSE(HasFatalFailure());
     EXPECT_TRUE(kept->reload());
     EXPECT_TRUE(white->reload());
     // A picture with neither a file nor a kept copy cannot come back.

@@ -186,6 +186,16 @@ protected:
     // What a fixture holds that keeps textures or GL objects alive, let go before the textures.
     virtual void releaseBeforeTextures() {}
 
+    // Loses the GL context as a backgrounded app does, then restores the renderer and re-uploads
+    // the texture cache's pictures.
+    void loseAndRestoreContext() {
+        std::string error;
+        ASSERT_TRUE(mContext->recreateContext(error)) << error;
+        mRenderer->contextLost();
+        mRenderer->setDefaultFramebuffer(mContext->framebuffer());
+        ASSERT_TRUE(mRenderer->contextRestored());
+        engine::TextureCache::getInstance().reloadAllTextures();
+    }
     // One frame of the Director, then the window's pixels.
     engine::Image drawAndRead() {
         engine::Director::getInstance().drawFrame(1.f / 60.f);
