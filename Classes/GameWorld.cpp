@@ -149,6 +149,7 @@ GameWorld::~GameWorld() {
     mCoins.clear();
     mShadowSurfaces.clear();
     mBreakableJoints.clear();
+    mBreakableBox2dJoints.clear();
     mRetainedSprites.clear();
     // Joints of our own die with the Box2D world; forget them first.
     mBackMotorJoint = mFrontJoint = mFrontJoint2 = nullptr;
@@ -293,6 +294,7 @@ void GameWorld::collectLevelLists() {
     mCoins = keep(loader->spritesWithTag(DOLLAR_TAG));
     mStats->setPossibleCollectableCoins(static_cast<int>(mCoins.size()));
     for (levels::LoadedJoint* j : loader->jointsWithTag(BREAKABLE_JOINT_TAG)) mBreakableJoints.emplace_back(j);
+    rememberBreakableJoints();
 }
 
 CarType GameWorld::chooseCar() {

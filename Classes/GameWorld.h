@@ -240,6 +240,8 @@ private:
 
     // The frame step's parts.
     void checkJointBreaks(float dt);
+    void rememberBreakableJoints();
+    void dropForgottenBreakableJoints(size_t from);
     void liftCollectedCoins();
     void updateAirTimeAndTimeScale(float dt);
     void updateProgress();
@@ -366,6 +368,8 @@ private:
     std::vector<levels::LoadedSprite*> mCoins;
     std::vector<levels::LoadedSprite*> mShadowSurfaces;
     std::vector<engine::RefPtr<levels::LoadedJoint>> mBreakableJoints;
+    std::vector<b2Joint*> mBreakableBox2dJoints;  // each one's Box2D joint, same order
+    unsigned long long mBreakableJointsSeen = 0;   // the loader's jointsForgotten() they reflect
     std::vector<engine::RefPtr<levels::LoadedSprite>> mRetainedSprites;  // keeps the lists' sprites alive
 
     // Effects.

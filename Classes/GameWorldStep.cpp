@@ -108,19 +108,21 @@ void GameWorld::checkJointBreaks(float dt) {
             endGameWithReason(CAR_OUT);
         }
     }
-    for (size_t i = 0; i < mBreakableJoints.size();) {
-        levels::LoadedJoint* joint = mBreakableJoints[i].get();
-        b2Joint* box2d = joint->getJoint();
-        if (!box2d) {  // gone with one of its bodies
-            mBreakableJoints.erase(mBreakableJoints.begin() + static_cast<long>(i));
-            continue;
-        }
+    levels::LevelLoader* loader = getLoader();
+    if (loader->jointsForgotten() != mBreakableJointsSeen) dropForgottenBreakableJoints(0);
+    if (mIntroPlaying) return;
+    // The Box2D joints are read from their own array, in the order of the level's list, so a frame
+    // without a break touches nothing but the joints themselves.
+    for (size_t i = 0; i < mBreakableBox2dJoints.size();) {
+        b2Joint* box2d = mBreakableBox2dJoints[i];
         // Written so that only a measured load breaks a joint: a distance joint that has not been
         // through a step yet reports a force of NaN, and "not below 50" would break it.
-        if (!(box2d->GetReactionForce(inverseStep).LengthSquared() >= 50.f) || mIntroPlaying) {
+        if (!(box2d->GetReactionForce(inverseStep).LengthSquared() >= 50.f)) {
             ++i;
             continue;
         }
+        levels::LoadedJoint* joint = mBreakableJoints[i].get();
+        const unsigned long long ownRemoval = mBreakableJointsSeen + 1;
         if (joint->getSpriteA()) startExplosionEffect(joint->getSpriteA()->getPosition(), 0.2f);
         Audio::getAudio()->playSound(SOUND_CRUNCH);
         for (b2Body* body : {box2d->GetBodyA(), box2d->GetBodyB()}) {
@@ -131,9 +133,41 @@ void GameWorld::checkJointBreaks(float dt) {
             }
             body->ApplyAngularImpulse(-0.3f, true);
         }
-        getLoader()->removeJoint(joint);
+        loader->removeJoint(joint);
         mBreakableJoints.erase(mBreakableJoints.begin() + static_cast<long>(i));
+        mBreakableBox2dJoints.erase(mBreakableBox2dJoints.begin() + static_cast<long>(i));
+        // Our own removal (now, or after the step when the world is locked) is accounted for;
+        // anything else gone since must leave the rest of the list before it is read, and the
+        // part already read is looked at again next frame.
+        const unsigned long long now = loader->jointsForgotten();
+        if (now == ownRemoval || now + 1 == ownRemoval)
+            mBreakableJointsSeen = now;
+        else
+            dropForgottenBreakableJoints(i);
     }
+}
+
+void GameWorld::rememberBreakableJoints() {
+    mBreakableBox2dJoints.clear();
+    for (const auto& j : mBreakableJoints) mBreakableBox2dJoints.push_back(j->getJoint());
+    mBreakableJointsSeen = getLoader()->jointsForgotten();
+    dropForgottenBreakableJoints(0);
+}
+
+void GameWorld::dropForgottenBreakableJoints(size_t from) {
+    // Joints gone with one of their bodies; the survivors keep their order.
+    size_t kept = from;
+    for (size_t i = from; i < mBreakableJoints.size(); ++i) {
+        if (!mBreakableJoints[i]->getJoint()) continue;
+        if (kept != i) {
+            mBreakableJoints[kept] = mBreakableJoints[i];
+            mBreakableBox2dJoints[kept] = mBreakableBox2dJoints[i];
+        }
+        ++kept;
+    }
+    mBreakableJoints.resize(kept);
+    mBreakableBox2dJoints.resize(kept);
+    if (from == 0) mBreakableJointsSeen = getLoader()->jointsForgotten();
 }
 
 void GameWorld::liftCollectedCoins() {

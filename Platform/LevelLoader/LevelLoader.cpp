@@ -136,6 +136,7 @@ void LevelLoader::detachWorld() {
     }
     mSpritesByBody.clear();
     mJointsByBox2D.clear();
+    if (!mJoints.empty()) ++mJointsForgotten;
     mJoints.clear();
     mPendingBodyDestroys.clear();  // left only when let go inside a step; the world frees them when it goes
     mWorld = nullptr;
@@ -546,6 +547,7 @@ void LevelLoader::forgetJoint(LoadedJoint* joint) {
     joint->mLoader = nullptr;
     joint->mSpriteA = joint->mSpriteB = nullptr;
     joint->mRemovalPending = false;
+    ++mJointsForgotten;
     mJoints.erase(std::remove_if(mJoints.begin(), mJoints.end(),
                                  [&](const engine::RefPtr<LoadedJoint>& j) { return j.get() == joint; }),
                   mJoints.end());

@@ -92,6 +92,9 @@ public:
     std::vector<LoadedJoint*> allJoints() const;
     // Destroys the Box2D joint; inside a physics step right after the step.
     void removeJoint(LoadedJoint* joint);
+    // Goes up by one whenever a joint loses its Box2D joint (removed, gone with a body, the world
+    // let go), so a holder of Box2D joint pointers knows when to look at its list again.
+    unsigned long long jointsForgotten() const { return mJointsForgotten; }
 
     // Parallax layers.
     ParallaxNode* parallaxWithUniqueName(const std::string& uniqueName) const;
@@ -204,6 +207,7 @@ private:
 
     std::vector<engine::RefPtr<LoadedJoint>> mJoints;
     std::unordered_map<const b2Joint*, LoadedJoint*> mJointsByBox2D;
+    unsigned long long mJointsForgotten = 0;
     std::vector<engine::RefPtr<ParallaxNode>> mParallaxes;
 
     ContactDispatcher mDispatcher;
