@@ -263,8 +263,11 @@ void GameOverScreen::addSuggestionBubble(const std::string& textKey, const engin
     mSuggestionBubbleSprite = VUU::addSprite_FillParent(mSuggestionBubble, "ui/puhekupla2.png", 0);
     if (engine::LabelBMFont* text = VUU::addLabelMultiLine(mSuggestionBubble, Localization::getStr(textKey),
                                                            {0.5f, 0.55f}, {0.5f, 0.5f}, {0.8f, 0.12f}, 1, false,
-                                                           engine::TextAlignment::Left))
+                                                           engine::TextAlignment::Left)) {
         text->setColor(kBubbleTextColor);
+        // On a narrow window the text wraps to more lines; it stays inside the bubble's body.
+        VUU::makeSureChildFitsInsideParent(text, 0.8f, 0.6f);
+    }
     const engine::Vec2 s = scaleOf(mSuggestionBubble);
     mSuggestionBubble->setScale(0.01f);
     mSuggestionBubble->runAction(

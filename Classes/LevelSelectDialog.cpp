@@ -109,8 +109,9 @@ engine::Node* LevelSelectDialog::addPage(int firstLevel) {
 
 void LevelSelectDialog::addLevelButton(engine::Node* page, int level, int column, int row) {
     VexaButton* button = VUU::addTextButton(
-        page, std::to_string(level), {static_cast<float>(column) * 0.2f, 1.f - static_cast<float>(row) * 0.33f},
-        {-0.4f, 1.4f}, {0.2f, 0.2f}, 1, mLevelListener, getThemeButtonId(mTheme) + level, false,
+        // Each button centred in its fifth of the page, so the grid is centred whatever the buttons' width.
+        page, std::to_string(level), {0.1f + static_cast<float>(column) * 0.2f, 1.f - static_cast<float>(row) * 0.33f},
+        {0.5f, 1.4f}, {0.2f, 0.2f}, 1, mLevelListener, getThemeButtonId(mTheme) + level, false,
         engine::TextAlignment::Center, LAYOUT_CENTER, FONTSIZE::FONTSIZE_5);
     if (static_cast<int>(mLevelButtons.size()) < level) mLevelButtons.resize(static_cast<size_t>(level), nullptr);
     mLevelButtons[static_cast<size_t>(level - 1)] = button;

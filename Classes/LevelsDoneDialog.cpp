@@ -38,8 +38,10 @@ LevelsDoneDialog::LevelsDoneDialog() {
         mDarkening->runAction(engine::FadeTo::create(0.2f, 150));
     }
     VUU::addSprite(layer, "ui/background.png", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.9f, 0.9f}, 10, false);
-    VUU::addSprite(layer, "mainmenu/MonsterTruck2.png", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.7f, 0.7f}, 10, false);
-    VUU::addLabel(layer, Localization::getStr("congratulations"), {0.5f, 0.8f}, {0.5f, 0.5f}, {0.8f, 0.15f}, 10, false,
+    // The truck stands between the two buttons, where the text does not run over it.
+    VUU::addSprite(layer, "mainmenu/MonsterTruck2.png", {0.5f, 0.25f}, {0.5f, 0.5f}, {0.16f, 0.16f}, 10, false);
+    // Narrow and low enough to stay inside the panel's rim on a 4:3 window, where the panel is lower.
+    VUU::addLabel(layer, Localization::getStr("congratulations"), {0.5f, 0.76f}, {0.5f, 0.5f}, {0.7f, 0.12f}, 10, false,
                   engine::TextAlignment::Center);
     VUU::addLabelMultiLine(layer, Localization::getStr("levelsdone"), {0.5f, 0.55f}, {0.5f, 0.5f}, {0.8f, 0.08f}, 11,
                            false, engine::TextAlignment::Left);

@@ -63,8 +63,10 @@ void MapMenu::init_OverrideThis() {
     mBackground = VUU::addSprite(layer, "black.png", {0.5f, 0.5f}, {0.5f, 0.5f}, {2.f, 0.85f}, 1, false);
     addLocations();
     scheduleOnce([this](float) { delayedLevelSelectCall(); }, 0.f, kDelayedGridKey);
-    VUU::addTextButton(layer, Localization::getStr("main"), {0.03f, 0.97f}, {0.f, 1.f}, {1.f, 0.1f}, 10, this,
-                       MAIN_BUTTON_ID);
+    VexaButton* main = VUU::addTextButton(layer, Localization::getStr("main"), {0.03f, 0.97f}, {0.f, 1.f},
+                                          {1.f, 0.1f}, 10, this, MAIN_BUTTON_ID);
+    // The word stays on its button.
+    if (main) main->makeSureTextSizeDoesntGoOverButton(0.7f);
 }
 
 void MapMenu::makeSureStartingFlagsExist() {

@@ -50,7 +50,9 @@ ShopDialog::ShopDialog(ShopItem item, Shop* shop, engine::Node* growFrom)
     engine::Node* content = getContentLayer();
 
     const bool stages = item == ENGINE || item == EXHAUST;
-    VUU::addLabel(content, getShopItemLongTitle(item), {0.5f, stages ? 0.98f : 0.95f}, {0.5f, 1.f}, {0.6f, 0.1f}, 10,
+    // The big truck has no long title of its own; its name heads its offer.
+    const std::string title = item == BIG_TRUCK ? Localization::getStr("bigtruck") : getShopItemLongTitle(item);
+    VUU::addLabel(content, title, {0.5f, stages ? 0.98f : 0.95f}, {0.5f, 1.f}, {0.6f, 0.1f}, 10,
                   false, engine::TextAlignment::Center);
     {
         ShopUi::DefaultsScope font(ShopUi::SMALL_FONT, "", false);
@@ -81,7 +83,8 @@ void ShopDialog::addTheStuffToBuy() {
             return;
         case BIG_TRUCK:
             mLayout = Layout::BigTruck;
-            addOffer({0.5f, 0.6f}, {1.f, 0.4f}, "", Localization::getStr("bigtruck"),
+            // The truck itself on the offer; its name stands in the title.
+            addOffer({0.5f, 0.6f}, {1.f, 0.4f}, BIG_TRUCK_PICTURE, "",
                      Localization::getStrReplaceInt("costtobuynote", "%d", BIG_TRUCK_NOTES));
             return;
         case NITRO:

@@ -23,6 +23,7 @@ public:
     static constexpr int CLOSE_BUTTON_ID = 1;
     static constexpr int BUY_BUTTON_ID = -1155;
     static constexpr int SELL_BUTTON_ID = -1166;
+    static constexpr const char* BIG_TRUCK_PICTURE = "mainmenu/MonsterTruck2.png";
 
     enum class Layout { Stages, TenSteps, NitroSystem, BigTruck };
 

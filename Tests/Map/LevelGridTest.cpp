@@ -5,6 +5,7 @@
 #include "MapTestSupport.h"
 
 using namespace maptest;
+using namespace rewardstest;
 
 namespace {
 
@@ -277,6 +278,38 @@ TEST_F(LevelGridTest, TheGameOverMenuButtonOpensTheMap) {
     ASSERT_NE(shown, nullptr);
     EXPECT_NE(dynamic_cast<LevelSelectDialog*>(shown->getChildScreen()), nullptr);
     EXPECT_TRUE(uitest::contains(journal, "hud:destroyed"));
+}
+
+// On a wide and on a 4:3 window: every level button lies on its page, the grid centred on it,
+// and the map's way out keeps its word on its button.
+TEST_F(LevelGridTest, TheGridSitsCentredOnItsPageAndTheMenuWordOnItsButton) {
+    for (bool tablet : {false, true}) {
+        SCOPED_TRACE(tablet ? "1024x768" : "1280x720");
+        if (tablet) useTabletWindow();
+        LevelSelectDialog* g = openGrid();
+        ASSERT_NE(g, nullptr);
+        for (size_t p = 0; p < g->getPageCount(); ++p) {
+            const engine::Rect page = worldBox(g->getPage(p));
+            float left = page.origin.x + page.size.width, right = page.origin.x;
+            for (int level = 1 + 15 * static_cast<int>(p); level <= 15 * static_cast<int>(p + 1); ++level) {
+                VexaButton* b = g->getLevelButton(level);
+                ASSERT_NE(b, nullptr);
+                const engine::Rect box = worldBox(b->getBgNode());
+                EXPECT_TRUE(boxInside(box, page)) << "level " << level << " sticks out of its page";
+                left = std::min(left, box.origin.x);
+                right = std::max(right, box.origin.x + box.size.width);
+            }
+            EXPECT_NEAR(left - page.origin.x, page.origin.x + page.size.width - right, page.size.width * 0.01f)
+                << "page " << p + 1 << " is off-centre";
+        }
+        VexaButton* menu = findButton(map, MapMenu::MAIN_BUTTON_ID);
+        ASSERT_NE(menu, nullptr);
+        ASSERT_NE(menu->getLabelFromBGnode(), nullptr);
+        EXPECT_TRUE(boxInside(worldBox(menu->getLabelFromBGnode()), worldBox(menu->getBgNode())));
+        map->closeScreen();
+        frames(2);
+        map = nullptr;
+    }
 }
 
 }  // namespace

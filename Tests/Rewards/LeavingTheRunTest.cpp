@@ -107,4 +107,36 @@ TEST_F(LeavingTheRunTest, TheHudOpensTheGameOverScreenForItsRun) {
     EXPECT_FALSE(ui->getGasButton()->isVisible());
 }
 
+// On a 4:3 window the panel is lower than on a wide one: the title keeps off its rim and the text
+// off the truck.
+TEST_F(LeavingTheRunTest, TheLevelsDoneDialogKeepsItsTextsInsideItsPanelOnATabletWindow) {
+    useTabletWindow();
+    auto* dialog = new LevelsDoneDialog();
+    scene->replaceTopmostVexaScreen(dialog, true);
+    frames(20);
+    engine::Texture2D* panelPicture = engine::TextureCache::getInstance().addImage("ui/background.png");
+    engine::Texture2D* truckPicture = engine::TextureCache::getInstance().addImage("mainmenu/MonsterTruck2.png");
+    const engine::Node *panel = nullptr, *truck = nullptr, *title = nullptr, *text = nullptr;
+    for (engine::Node* child : dialog->getContentLayer()->getChildren()) {
+        if (auto* sprite = dynamic_cast<engine::Sprite*>(child)) {
+            if (sprite->getTexture() == panelPicture) panel = sprite;
+            if (sprite->getTexture() == truckPicture) truck = sprite;
+        }
+        if (auto* label = dynamic_cast<engine::LabelBMFont*>(child)) {
+            if (label->getString() == Localization::getStr("congratulations")) title = label;
+            if (label->getString() == Localization::getStr("levelsdone")) text = label;
+        }
+    }
+    ASSERT_TRUE(panel && truck && title && text);
+    const engine::Rect panelBox = worldBox(panel);
+    // The rim takes about a twentieth of the panel's height.
+    const engine::Rect titleBox = worldBox(title);
+    EXPECT_TRUE(boxInside(titleBox, panelBox, panelBox.size.height * 0.05f))
+        << "title " << titleBox.origin.x << "," << titleBox.origin.y << " " << titleBox.size.width << "x"
+        << titleBox.size.height << " panel " << panelBox.origin.x << "," << panelBox.origin.y << " "
+        << panelBox.size.width << "x" << panelBox.size.height;
+    EXPECT_TRUE(boxInside(worldBox(text), panelBox, panelBox.size.height * 0.05f));
+    EXPECT_FALSE(worldBox(text).intersects(worldBox(truck))) << "the text runs over the truck";
+}
+
 }  // namespace

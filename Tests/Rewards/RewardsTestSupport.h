@@ -5,6 +5,8 @@
 // find buttons and tap them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -105,6 +107,27 @@ inline VexaButton* findButton(engine::Node* node, int id) {
         if (VexaButton* inner = findButton(child, id)) return inner;
     }
     return nullptr;
+}
+
+// A node's own rectangle in scene points.
+inline engine::Rect worldBox(const engine::Node* node) {
+    const engine::Size& cs = node->getContentSize();
+    const engine::Vec2 a = node->convertToWorldSpace({0.f, 0.f});
+    const engine::Vec2 b = node->convertToWorldSpace({cs.width, cs.height});
+    return {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
+}
+
+// True when inner lies in outer shrunk by inset on every side.
+inline bool boxInside(const engine::Rect& inner, const engine::Rect& outer, float inset = 0.f) {
+    return inner.origin.x >= outer.origin.x + inset && inner.origin.y >= outer.origin.y + inset &&
+           inner.origin.x + inner.size.width <= outer.origin.x + outer.size.width - inset &&
+           inner.origin.y + inner.size.height <= outer.origin.y + outer.size.height - inset;
+}
+
+// The window as a 4:3 tablet's, with the text sizes scaled to it; set before a screen is made.
+inline void useTabletWindow() {
+    engine::Director::getInstance().setWinSize({1024, 768});
+    VUU::initVUU();
 }
 
 class RewardsFixture : public uitest::ScreenFixture {

@@ -323,4 +323,21 @@ TEST_F(ShopDialogTest, TheBigTruckCostsAThousandNotesAndUnlocksTheTruck) {
     EXPECT_NE(openItem(shop, TIRES), nullptr);
 }
 
+TEST_F(ShopDialogTest, TheBigTruckOfferShowsTheTruckUnderItsName) {
+    pd()->setProperty(PD::SELECTED_CAR, TRUCK, true);
+    Shop* shop = openShop();
+    tapButton(shop->getPadlockButton());
+    frames(20);
+    ShopDialog* offer = childmost<ShopDialog>();
+    ASSERT_NE(offer, nullptr);
+    ASSERT_NE(offer->getBuyButton(), nullptr);
+    EXPECT_TRUE(showsText(offer, "Big Truck")) << "the title names the offer";
+    engine::Texture2D* truck = engine::TextureCache::getInstance().addImage(ShopDialog::BIG_TRUCK_PICTURE);
+    ASSERT_NE(truck, nullptr);
+    bool pictured = false;
+    for (engine::Node* child : offer->getBuyButton()->getBgNode()->getChildren())
+        if (auto* sprite = dynamic_cast<engine::Sprite*>(child)) pictured = pictured || sprite->getTexture() == truck;
+    EXPECT_TRUE(pictured) << "the offer's button holds the truck";
+}
+
 }  // namespace
