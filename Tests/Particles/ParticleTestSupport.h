@@ -17,38 +17,15 @@
 #include "Log.h"
 #include "ParticleSystem.h"
 #include "Renderer.h"
+#include "Support/ScratchDir.h"
 #include "TextureCache.h"
 
 namespace particletest {
 
 constexpr float kFrame = 1.f / 60.f;
 
-// A per-process scratch directory, ending in '/'; removed when the program ends.
-inline const std::string& scratchDir() {
-    struct Scratch {
-        std::string path;
-        Scratch() {
-            char tmpl[] = "/tmp/particles_tests_XXXXXX";
-            const char* made = mkdtemp(tmpl);
-            path = made ? std::string(made) + "/" : std::string();
-        }
-        ~Scratch() {
-            std::error_code ignored;
-            if (!path.empty()) std::filesystem::remove_all(path, ignored);
-        }
-    };
-    static Scratch scratch;
-    EXPECT_FALSE(scratch.path.empty()) << "no scratch directory";
-    return scratch.path;
-}
-
-// Writes bytes under the scratch directory (making subdirectories); returns the full path.
-inline std::string writeFile(const std::string& name, const std::string& bytes) {
-    std::string path = scratchDir() + name;
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
-    return path;
-}
+using testsupport::scratchDir;
+using testsupport::writeFile;
 
 // PNG bytes of a plain white picture with the given alpha.
 inline std::string pngBytes(int width, int height, uint8_t alpha = 255) {

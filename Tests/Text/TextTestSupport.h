@@ -17,34 +17,13 @@
 #include "Log.h"
 #include "Render/RenderTestSupport.h"
 #include "Renderer.h"
+#include "Support/ScratchDir.h"
 #include "TextureCache.h"
 
 namespace texttest {
 
-// A per-process scratch directory, ending in '/'; removed when the program ends.
-inline const std::string& scratchDir() {
-    struct Scratch {
-        std::string path;
-        Scratch() {
-            char tmpl[] = "/tmp/text_tests_XXXXXX";
-            const char* made = mkdtemp(tmpl);
-            path = made ? std::string(made) + "/" : std::string();
-        }
-        ~Scratch() {
-            std::error_code ignored;
-            if (!path.empty()) std::filesystem::remove_all(path, ignored);
-        }
-    };
-    static Scratch scratch;
-    EXPECT_FALSE(scratch.path.empty()) << "no scratch directory";
-    return scratch.path;
-}
-
-inline std::string writeFile(const std::string& name, const std::string& bytes) {
-    std::string path = scratchDir() + name;
-    std::ofstream(path, std::ios::binary) << bytes;
-    return path;
-}
+using testsupport::scratchDir;
+using testsupport::writeFile;
 
 // The page picture: opaque white inside every glyph rectangle, clear elsewhere.
 struct GlyphBox {
