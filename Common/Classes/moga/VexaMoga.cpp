@@ -157,33 +157,32 @@ void VexaMoga::unloadJNIMethods() {
     }
 }
 
-int VexaMoga::callControllerInt(jmethodID method, int arg, int fallback) {
-    if (!mController || !method) return fallback;
 #ifdef RALLOX2_HAVE_JNI
+template <class T, class Call>
+T VexaMoga::callController(jmethodID method, int arg, T fallback, Call call) {
+    if (!mController || !method) return fallback;
     JNIEnv* env = envForCall();
     if (!env) return fallback;
-    const jint answer = env->CallIntMethod(mController, method, static_cast<jint>(arg));
+    const T answer = static_cast<T>(call(env, mController, method, static_cast<jint>(arg)));
     if (JniHelper::clearException(env, "VexaMoga controller call")) return fallback;
     return answer;
-#else
-    (void)arg;
-    return fallback;
-#endif
+}
+
+int VexaMoga::callControllerInt(jmethodID method, int arg, int fallback) {
+    return callController<int>(method, arg, fallback, [](JNIEnv* env, jobject o, jmethodID m, jint a) {
+        return env->CallIntMethod(o, m, a);
+    });
 }
 
 float VexaMoga::callControllerFloat(jmethodID method, int arg, float fallback) {
-    if (!mController || !method) return fallback;
-#ifdef RALLOX2_HAVE_JNI
-    JNIEnv* env = envForCall();
-    if (!env) return fallback;
-    const jfloat answer = env->CallFloatMethod(mController, method, static_cast<jint>(arg));
-    if (JniHelper::clearException(env, "VexaMoga controller call")) return fallback;
-    return answer;
-#else
-    (void)arg;
-    return fallback;
-#endif
+    return callController<float>(method, arg, fallback, [](JNIEnv* env, jobject o, jmethodID m, jint a) {
+        return env->CallFloatMethod(o, m, a);
+    });
 }
+#else
+int VexaMoga::callControllerInt(jmethodID, int, int fallback) { return fallback; }
+float VexaMoga::callControllerFloat(jmethodID, int, float fallback) { return fallback; }
+#endif
 
 bool VexaMoga::isRealMogaEnabledInAndroid() const {
     return mController != nullptr;

@@ -92,6 +92,10 @@ protected:
     VexaMoga();
 
 private:
+    // One controller query through the Java call given; the fallback without a controller, the
+    // method or a JVM, or when the call throws.
+    template <class T, class Call>
+    static T callController(jmethodID method, int arg, T fallback, Call call);
     bool isDown(int keyCode, bool consume, int device) {
         return getKeyCode(keyCode, consume, device) == ControllerState::KEY_DOWN;
     }
