@@ -125,10 +125,15 @@ bool JavaVmHost::start(const JavaVmOptions& options) {
         std::string("-Drallox2.openLinks=") + (options.openLinks ? "true" : "false"),
         // The host keeps its own signal handling (SDL's quit on Ctrl-C).
         "-Xrs",
-        // A small side job: a small heap and a quick start.
+        // A small side job (ads, analytics, links: a few calls a minute): a small heap and a
+        // quick start. Interpreted only, as nothing in it runs long enough to be worth compiling,
+        // and without the shared class archive, which this JDK always maps at a random address
+        // and so has to relocate, dirtying all 12 MB of it; loading the few classes the side
+        // needs costs less memory than that, for about 20 ms more start-up.
         "-Xmx96m",
         "-XX:+UseSerialGC",
-        "-XX:TieredStopAtLevel=1",
+        "-Xint",
+        "-Xshare:off",
     };
     texts.insert(texts.end(), options.extraOptions.begin(), options.extraOptions.end());
     std::vector<JavaVMOption> vmOptions(texts.size());

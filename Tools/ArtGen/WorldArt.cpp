@@ -21,6 +21,7 @@ using world::Rng;
 using world::smoothstep;
 
 const char* const kWorldSheet = "Rallox2Sheet1";
+constexpr int kWorldBackdropHeight = 508;
 const char* const kArizonaSheet = "ArizonaSheet";
 const char* const kCarsSheet = "CarsSheet";
 
@@ -3026,7 +3027,10 @@ void registerWorldArt(Registry& r) {
     };
 
     // Backgrounds: the sky stands still behind the run; the ranges and the fog tile left to right.
-    sprite(kWorldSheet, "Miami_sky", 1024, 512, drawSky);
+    // The sky and the garage's back wall are the two big pictures of their sheet: at 508 rows
+    // each they stack with the packer's padding inside 1024 rows, so the sheet is 2048 x 1024
+    // and not 2048 x 2048 (8 MB of texture memory less). Both are drawn scaled to the window.
+    sprite(kWorldSheet, "Miami_sky", 1024, kWorldBackdropHeight, drawSky);
     sprite(kArizonaSheet, "arizona_mountains_back", 1024, 448, drawMountainsBack);
     sprite(kArizonaSheet, "arizona_mountains", 1024, 320, drawMountains);
     sprite(kArizonaSheet, "arizona_hills_close", 1024, 384, drawHillsClose);
@@ -3154,7 +3158,7 @@ void registerWorldArt(Registry& r) {
     sprite(kWorldSheet, "cow_skull", 48, 28, drawCowSkull);
 
     // The garage's back wall, behind the car in the shop.
-    sprite(kWorldSheet, "garage_backdrop", 1024, 512, drawGarageBackdrop);
+    sprite(kWorldSheet, "garage_backdrop", 1024, kWorldBackdropHeight, drawGarageBackdrop);
 
     // Pictures the effects load by file name.
     picture("misc/carsplinter.png", 16, 16, drawSplinter);

@@ -34,7 +34,7 @@ std::vector<SheetSpriteInfo> makeCatalogue() {
         c.push_back({name, sheet, w, h, BodyKind::None, {}});
     };
     // Backgrounds.
-    plain("Miami_sky", kWorldSheet, 1024, 512);
+    plain("Miami_sky", kWorldSheet, 1024, 508);
     plain("arizona_mountains_back", kArizonaSheet, 1024, 448);
     plain("arizona_mountains", kArizonaSheet, 1024, 320);
     plain("arizona_hills_close", kArizonaSheet, 1024, 384);
@@ -144,7 +144,7 @@ std::vector<SheetSpriteInfo> makeCatalogue() {
     plain("sign_arrow", kWorldSheet, 72, 84);
     plain("sign_warning", kWorldSheet, 56, 96);
     plain("cow_skull", kWorldSheet, 48, 28);
-    plain("garage_backdrop", kWorldSheet, 1024, 512);
+    plain("garage_backdrop", kWorldSheet, 1024, 508);
     return c;
 }
 
