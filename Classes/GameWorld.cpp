@@ -96,6 +96,60 @@ private:
     const std::vector<levels::LoadedSprite*>& mShadows;
 };
 
+// Where the shadow of a probe cast down from p lies: the closest jump, else the closest ground,
+// unless a shadow surface is closer still; in points, nudged, with the ground's angle in degrees.
+void shadowFromProbe(const GroundProbe& probe, b2Vec2 p, levels::LevelLoader* loader, levels::LoadedSprite* car,
+                     bool startPosition, engine::Vec2& point, float& angle) {
+    GroundProbe::Hit best = probe.jump.found ? probe.jump : probe.ground;
+    if (probe.shadow.found && probe.shadow.fraction < best.fraction) best = probe.shadow;
+    const b2Vec2 hit = p + best.fraction * b2Vec2(0.f, -kProbeLength);
+    angle = engine::radToDeg(std::asin(std::max(-1.f, std::min(1.f, best.normal.x))));
+    point = loader->metresToPoints(hit);
+    if (startPosition || !car)
+        point += engine::Vec2(0.05f, 5.f);
+    else
+        point += engine::Vec2(car->getContentSize().width * car->getScaleX() * 0.05f, 5.f);
+}
+
+// The fixtures whose broad-phase boxes overlap a box, in the order the tree walk meets them, so
+// that several rays inside the box share one walk of the tree. castRay then reports exactly what
+// b2World::RayCast would for a segment inside the box: the same fixtures, hits and order (the
+// ray walk visits the leaves of the same walk that its segment overlaps), with the callback's
+// answer clipping, ending or ignoring as there.
+class ProbeCandidates {
+public:
+    ProbeCandidates(const b2World& world, const b2AABB& box, std::vector<const b2FixtureProxy*>& scratch)
+        : mBroadPhase(world.GetContactManager().m_broadPhase), mProxies(scratch) {
+        mProxies.clear();
+        mBroadPhase.Query(this, box);
+    }
+
+    bool QueryCallback(int32 proxyId) {
+        mProxies.push_back(static_cast<const b2FixtureProxy*>(mBroadPhase.GetUserData(proxyId)));
+        return true;
+    }
+
+    void castRay(b2RayCastCallback& callback, const b2Vec2& p1, const b2Vec2& p2) const {
+        b2RayCastInput input;
+        input.p1 = p1;
+        input.p2 = p2;
+        input.maxFraction = 1.f;
+        for (const b2FixtureProxy* proxy : mProxies) {
+            b2RayCastOutput output;
+            if (!proxy->fixture->RayCast(&output, input, proxy->childIndex)) continue;
+            const float fraction = output.fraction;
+            const b2Vec2 point = (1.f - fraction) * p1 + fraction * p2;
+            const float value = callback.ReportFixture(proxy->fixture, point, output.normal, fraction);
+            if (value == 0.f) return;
+            if (value > 0.f) input.maxFraction = value;
+        }
+    }
+
+private:
+    const b2BroadPhase& mBroadPhase;
+    std::vector<const b2FixtureProxy*>& mProxies;
+};
+
 }  // namespace
 
 std::string GameWorld::getLevelFileName(int level) {
@@ -147,6 +201,7 @@ GameWorld::~GameWorld() {
     mGroundSprites.clear();
     mJumpSprites.clear();
     mCoins.clear();
+    mCoinsOnTheirWay.clear();
     mShadowSurfaces.clear();
     mBreakableJoints.clear();
     mBreakableBox2dJoints.clear();
@@ -802,16 +857,31 @@ void GameWorld::getShadowPositionAndAngle(b2Vec2 p, engine::Vec2& point, float& 
     GroundProbe probe(mJumpSprites, mGroundSprites, mShadowSurfaces);
     const b2Vec2 end = p - b2Vec2(0.f, kProbeLength);
     if (b2World* world = getWorld(); world && std::isfinite(p.x) && std::isfinite(p.y)) world->RayCast(&probe, p, end);
-    GroundProbe::Hit best = probe.jump.found ? probe.jump : probe.ground;
-    if (probe.shadow.found && probe.shadow.fraction < best.fraction) best = probe.shadow;
-    const b2Vec2 hit = p + best.fraction * b2Vec2(0.f, -kProbeLength);
-    angle = engine::radToDeg(std::asin(std::max(-1.f, std::min(1.f, best.normal.x))));
-    point = getLoader()->metresToPoints(hit);
-    levels::LoadedSprite* car = getCar();
-    if (startPosition || !car)
-        point += engine::Vec2(0.05f, 5.f);
-    else
-        point += engine::Vec2(car->getContentSize().width * car->getScaleX() * 0.05f, 5.f);
+    shadowFromProbe(probe, p, getLoader(), getCar(), startPosition, point, angle);
+}
+
+void GameWorld::getShadowPositionsAndAngles(const b2Vec2* from, int count, engine::Vec2* points, float* angles) {
+    if (count <= 0) return;
+    b2World* world = getWorld();
+    bool finite = world != nullptr;
+    b2AABB box;
+    box.lowerBound = from[0] - b2Vec2(0.f, kProbeLength);
+    box.upperBound = from[0];
+    for (int i = 0; i < count; ++i) {
+        finite = finite && std::isfinite(from[i].x) && std::isfinite(from[i].y);
+        box.lowerBound = b2Min(box.lowerBound, from[i] - b2Vec2(0.f, kProbeLength));
+        box.upperBound = b2Max(box.upperBound, from[i]);
+    }
+    if (!finite) {
+        for (int i = 0; i < count; ++i) getShadowPositionAndAngle(from[i], points[i], angles[i], false);
+        return;
+    }
+    const ProbeCandidates candidates(*world, box, mProbeScratch);
+    for (int i = 0; i < count; ++i) {
+        GroundProbe probe(mJumpSprites, mGroundSprites, mShadowSurfaces);
+        candidates.castRay(probe, from[i], from[i] - b2Vec2(0.f, kProbeLength));
+        shadowFromProbe(probe, from[i], getLoader(), getCar(), false, points[i], angles[i]);
+    }
 }
 
 // ---- intro ----

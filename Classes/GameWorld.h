@@ -88,6 +88,9 @@ public:
     // in points, nudged, with the ground's angle in degrees.
     void getCarStartPosition(engine::Vec2& point);
     void getShadowPositionAndAngle(b2Vec2 p, engine::Vec2& point, float& angle, bool startPosition);
+    // The same for several probes close together (not from the start position), with one walk of
+    // the broad-phase tree for all of them: the car's shadow casts five a hair apart every frame.
+    void getShadowPositionsAndAngles(const b2Vec2* from, int count, engine::Vec2* points, float* angles);
 
     // The frame step.
     void update(float dt) override;
@@ -253,6 +256,9 @@ private:
     void applyPushForce();
     void doSomeGameDecorationSteps();
     void detectGround();
+    // The ground under the car, probed once a frame after the step for the ground detection (one
+    // probe from the body) and the shadow (five a hair apart), with one walk of the broad phase.
+    void probeUnderCar();
     void adjustZoomLevel();
     void updateRunningParticleEffects();
     void updateFlipping();
@@ -366,9 +372,17 @@ private:
     std::vector<levels::LoadedSprite*> mGroundSprites;
     std::vector<levels::LoadedSprite*> mJumpSprites;
     std::vector<levels::LoadedSprite*> mCoins;
+    std::vector<size_t> mCoinsOnTheirWay;  // indices into mCoins of the coins fading out, ascending
     std::vector<levels::LoadedSprite*> mShadowSurfaces;
     std::vector<engine::RefPtr<levels::LoadedJoint>> mBreakableJoints;
     std::vector<b2Joint*> mBreakableBox2dJoints;  // each one's Box2D joint, same order
+    std::vector<const b2FixtureProxy*> mProbeScratch;  // the fixtures under the shadow's probes
+    static constexpr int kShadowProbes = 5;
+    b2Vec2 mUnderCarFrom[kShadowProbes + 1];
+    engine::Vec2 mUnderCarPoints[kShadowProbes + 1];
+    float mUnderCarAngles[kShadowProbes + 1] = {};
+    bool mGroundProbed = false;  // mUnderCarPoints[0] is the ground detection's
+    bool mShadowProbed = false;  // the shadow's follow
     unsigned long long mBreakableJointsSeen = 0;   // the loader's jointsForgotten() they reflect
     std::vector<engine::RefPtr<levels::LoadedSprite>> mRetainedSprites;  // keeps the lists' sprites alive
 

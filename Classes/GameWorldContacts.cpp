@@ -73,6 +73,13 @@ void GameWorld::throwDollarToTheSky(levels::LoadedSprite* coin, bool countIt) {
     mTimeSinceCoin = 0.f;
     ++mCoinCounter;
     coin->runAction(engine::FadeOut::create(0.5f));
+    // The frame step lifts it while the fade runs; it looks only at the coins set going.
+    const auto known = std::find(mCoins.rbegin(), mCoins.rend(), coin);
+    if (known != mCoins.rend()) {
+        const size_t index = static_cast<size_t>(mCoins.rend() - known) - 1;
+        const auto at = std::lower_bound(mCoinsOnTheirWay.begin(), mCoinsOnTheirWay.end(), index);
+        if (at == mCoinsOnTheirWay.end() || *at != index) mCoinsOnTheirWay.insert(at, index);
+    }
     if (countIt && mStats) mStats->modifyCoinsCollected(1);
 }
 

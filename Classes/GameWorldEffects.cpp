@@ -60,23 +60,16 @@ levels::LoadedSprite* GameWorld::worldSheetSprite(const std::string& name, engin
 // ---- shadow, tire overlays, garage pictures ----
 
 void GameWorld::updateCarShadow() {
-    levels::LoadedSprite* car = getCar();
-    if (!mCarShadow || !car || !car->getBody()) return;
-    levels::LevelLoader* loader = getLoader();
-    // Five probes a hair apart under the body's centre smooth the ground's angle.
-    const float span = car->getContentSize().width * car->getScaleX();
-    const float metresY = car->getBody()->GetPosition().y;
-    engine::Vec2 point;
+    if (!mCarShadow || !mShadowProbed) return;
+    // The five probes probeUnderCar cast after the ground detection's one.
+    const int first = mGroundProbed ? 1 : 0;
     float sum = 0.f;
-    for (int i = 0; i < 5; ++i) {
-        const float x = car->getPositionX() + span * (static_cast<float>(i) * 0.00125f - 0.005f);
-        float angle = 0.f;
-        getShadowPositionAndAngle(b2Vec2(loader->pointsToMetres(x), metresY), point, angle, false);
-        if (angle > 180.f) angle -= 360.f;
-        sum += angle;
+    for (int i = first; i < first + kShadowProbes; ++i) {
+        const float angle = mUnderCarAngles[i];
+        sum += angle > 180.f ? angle - 360.f : angle;
     }
     const float a = sum / 5.f;
-    mCarShadow->setPosition(point);
+    mCarShadow->setPosition(mUnderCarPoints[first + kShadowProbes - 1]);
     const float rotation = mCarShadow->getRotation();
     if (std::fabs(rotation - a) > 1.f) mCarShadow->setRotation(rotation + (a > rotation ? 1.f : -1.f));
     mCarShadow->setOpacity(200);

@@ -171,17 +171,22 @@ void GameWorld::dropForgottenBreakableJoints(size_t from) {
 }
 
 void GameWorld::liftCollectedCoins() {
-    for (levels::LoadedSprite* coin : mCoins) {
+    // Only a coin on its way (fading out) rises; a spinning or travelling coin stays put. Only the
+    // coins set going can be on their way (nothing else runs actions on coins), so only they are
+    // looked at, in the order of the coin list, which is the order their bodies move in.
+    size_t kept = 0;
+    for (size_t index : mCoinsOnTheirWay) {
+        levels::LoadedSprite* coin = mCoins[index];
+        const size_t running = coin->numberOfRunningActions();
+        const size_t own = (coin->isAnimationRunning() ? 1 : 0) + (coin->isMovingOnPath() ? 1 : 0);
+        if (running <= own) continue;  // faded: it has arrived
+        mCoinsOnTheirWay[kept++] = index;
         b2Body* body = coin->getBody();
         if (!body) continue;
-        const size_t running = coin->numberOfRunningActions();
-        if (running == 0) continue;
-        // Only a coin on its way (fading out) rises; a spinning or travelling coin stays put.
-        const size_t own = (coin->isAnimationRunning() ? 1 : 0) + (coin->isMovingOnPath() ? 1 : 0);
-        if (running <= own) continue;
         body->SetTransform(body->GetPosition() + b2Vec2(0.f, 0.2f), 0.f);
         coin->updateFromBody();  // coins may be static: the mirror after the step skips those
     }
+    mCoinsOnTheirWay.resize(kept);
 }
 
 void GameWorld::updateAirTimeAndTimeScale(float dt) {
@@ -320,6 +325,7 @@ void GameWorld::applyPushForce() {
 
 void GameWorld::doSomeGameDecorationSteps() {
     raiseQueuedDust();
+    probeUnderCar();
     updateCarShadow();
     detectGround();
     updateTireOverlays();
@@ -330,12 +336,33 @@ void GameWorld::doSomeGameDecorationSteps() {
     updateGarageOverlays();
 }
 
-void GameWorld::detectGround() {
+void GameWorld::probeUnderCar() {
     levels::LoadedSprite* car = getCar();
-    if (!mBackTire) return;
-    engine::Vec2 hit;
-    float angle = 0.f;
-    getShadowPositionAndAngle(car->getBody()->GetPosition(), hit, angle, false);
+    mShadowProbed = mGroundProbed = false;
+    if (!car || !car->getBody()) return;
+    int count = 0;
+    // The ground detection's probe from the body first, then the shadow's five.
+    if (mBackTire) {
+        mUnderCarFrom[count++] = car->getBody()->GetPosition();
+        mGroundProbed = true;
+    }
+    if (mCarShadow) {
+        levels::LevelLoader* loader = getLoader();
+        // Five probes a hair apart under the body's centre smooth the ground's angle.
+        const float span = car->getContentSize().width * car->getScaleX();
+        const float metresY = car->getBody()->GetPosition().y;
+        for (int i = 0; i < kShadowProbes; ++i) {
+            const float x = car->getPositionX() + span * (static_cast<float>(i) * 0.00125f - 0.005f);
+            mUnderCarFrom[count++] = b2Vec2(loader->pointsToMetres(x), metresY);
+        }
+        mShadowProbed = true;
+    }
+    getShadowPositionsAndAngles(mUnderCarFrom, count, mUnderCarPoints, mUnderCarAngles);
+}
+
+void GameWorld::detectGround() {
+    if (!mBackTire || !mGroundProbed) return;
+    const engine::Vec2 hit = mUnderCarPoints[0];
     const float h = mBackTire->getPositionY() - (hit.y - 3.f);
     const float theta = engine::degToRad(getCarRotation());
     const float threshold = (std::fabs(std::sin(theta)) * 0.5f + 1.3f) * (mOnGround ? 1.3f : 0.7f) *

@@ -104,7 +104,8 @@ void ParallaxHelper::moveParallaxSpriteIfNeeded(levels::ParallaxNode* layer, boo
     if (!layer) return;
     levels::LoadedSprite* car = mWorld->getCar();
     if (!car) return;
-    std::vector<levels::LoadedSprite*> sprites = layer->getSprites();
+    std::vector<levels::LoadedSprite*>& sprites = mLayerSprites;
+    layer->getSprites(sprites);
     if (sprites.empty()) return;
     levels::LoadedSprite* left = sprites.front();
     levels::LoadedSprite* right = sprites.front();

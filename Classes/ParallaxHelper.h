@@ -1,7 +1,10 @@
 #pragma once
 // The level's parallax layers behind the track, moved against the world's camera each frame.
 // Built with the world; the world's frame step calls update() right after the camera moved.
+#include <vector>
+
 namespace levels {
+class LoadedSprite;
 class ParallaxNode;
 }
 class GameWorld;
@@ -36,4 +39,5 @@ private:
     levels::ParallaxNode* mMountains = nullptr;
     levels::ParallaxNode* mMountainsBack = nullptr;
     levels::ParallaxNode* mNear = nullptr;
+    std::vector<levels::LoadedSprite*> mLayerSprites;  // one layer's sprites, storage kept between frames
 };

@@ -484,8 +484,12 @@ std::vector<LoadedSprite*> LevelLoader::allSprites() const {
 }
 
 LoadedSprite* LevelLoader::spriteForBody(const b2Body* body) const {
-    auto it = mSpritesByBody.find(body);
-    return it == mSpritesByBody.end() ? nullptr : it->second;
+    // attachBody and destroyBodyOf keep the body's user data and mSpritesByBody in step, so the
+    // body leads to its sprite without a lookup (the step's contacts and sprite updates ask for
+    // every awake body); the checks keep out a body that is not, or no longer, one of ours.
+    if (!body) return nullptr;
+    auto* sprite = reinterpret_cast<LoadedSprite*>(const_cast<b2Body*>(body)->GetUserData().pointer);
+    return sprite && sprite->mLoader == this && sprite->mBody == body ? sprite : nullptr;
 }
 
 void LevelLoader::removeSprite(LoadedSprite* sprite) {

@@ -12,9 +12,13 @@ ParallaxNode* ParallaxNode::create(const std::string& uniqueName) {
 
 std::vector<LoadedSprite*> ParallaxNode::getSprites() const {
     std::vector<LoadedSprite*> out;
-    out.reserve(mEntries.size());
-    for (const Entry& e : mEntries) out.push_back(e.sprite.get());
+    getSprites(out);
     return out;
+}
+
+void ParallaxNode::getSprites(std::vector<LoadedSprite*>& out) const {
+    out.clear();
+    for (const Entry& e : mEntries) out.push_back(e.sprite.get());
 }
 
 void ParallaxNode::addSprite(LoadedSprite* sprite, const engine::Vec2& ratio) {
@@ -48,10 +52,15 @@ void ParallaxNode::setPosition(const engine::Vec2& position) {
     engine::Vec2 delta = position - getPosition();
     engine::Node::setPosition(position);
     if (delta == engine::Vec2()) return;
-    // A copy: moving a sprite can reach code that changes this list.
-    std::vector<Entry> entries = mEntries;
+    // A copy: moving a sprite can reach code that changes this list. It is taken into storage kept
+    // from the last frame; a move that comes back here finds none and makes its own.
+    std::vector<Entry> entries;
+    entries.swap(mMoving);
+    entries.assign(mEntries.begin(), mEntries.end());
     for (const Entry& e : entries)
         e.sprite->setPosition(e.sprite->getPosition() + engine::Vec2(delta.x * e.ratio.x, delta.y * e.ratio.y));
+    entries.clear();
+    mMoving.swap(entries);
 }
 
 }  // namespace levels

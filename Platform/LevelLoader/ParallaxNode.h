@@ -19,6 +19,8 @@ public:
     const std::string& getUniqueName() const { return mUniqueName; }
     // In the order they were added.
     std::vector<LoadedSprite*> getSprites() const;
+    // The same into a list of the caller's, which keeps its storage from frame to frame.
+    void getSprites(std::vector<LoadedSprite*>& out) const;
     size_t getSpriteCount() const { return mEntries.size(); }
     // Adding a sprite that is there already changes its ratio.
     void addSprite(LoadedSprite* sprite, const engine::Vec2& ratio);
@@ -37,6 +39,7 @@ private:
     };
     std::string mUniqueName;
     std::vector<Entry> mEntries;
+    std::vector<Entry> mMoving;  // setPosition's copy of the list, kept for its storage
 };
 
 }  // namespace levels

@@ -97,6 +97,34 @@ TEST_F(ContactsTest, CoinsInQuickSuccessionRiseInPitchAndCountOnce) {
     EXPECT_NEAR(mWorld->getCoinPitch(), 1.02f, 1e-5f);
 }
 
+TEST_F(ContactsTest, ACollectedCoinRisesWhileItFadesThenStaysWhereItGotTo) {
+    start();
+    levels::LoadedSprite* coin = named("coin2");
+    levels::LoadedSprite* untouched = named("coin3");
+    ASSERT_NE(coin, nullptr);
+    ASSERT_NE(untouched, nullptr);
+    const float startY = coin->getBody()->GetPosition().y;
+    const float untouchedY = untouched->getBody()->GetPosition().y;
+    levels::ContactInfo info = contact(levels::ContactKind::BeginEnd, mWorld->getCar(), coin, 0.f);
+    mWorld->preCollisionBetweenCarAndDollar(&info);
+    frames(10);
+    // 0.2 m a frame, the sprite with its body.
+    EXPECT_NEAR(coin->getBody()->GetPosition().y - startY, 2.f, 1e-3f);
+    EXPECT_NEAR(coin->getPositionY(), mWorld->getLoader()->metresToPoints(coin->getBody()->GetPosition()).y, 1e-3f);
+    // The half-second fade is about thirty frames of rising; then it stays.
+    frames(50);
+    const float top = coin->getBody()->GetPosition().y;
+    EXPECT_NEAR(top - startY, 6.f, 0.25f);
+    EXPECT_EQ(coin->getOpacity(), 0);
+    frames(30);
+    EXPECT_EQ(coin->getBody()->GetPosition().y, top);
+    EXPECT_EQ(untouched->getBody()->GetPosition().y, untouchedY);
+    // A coin that has faded is not set going again.
+    mWorld->preCollisionBetweenCarAndDollar(&info);
+    frames(5);
+    EXPECT_EQ(coin->getBody()->GetPosition().y, top);
+}
+
 TEST_F(ContactsTest, ABoxHitTwiceInOneStepIsQueuedOnceAndPaysNoCoin) {
     start();
     levels::LoadedSprite* box = named("box1");

@@ -257,6 +257,25 @@ TEST_F(LevelLoadingTest, RemovingASpriteDestroysItsBodyAndJoints) {
     EXPECT_EQ(loader->spriteWithUniqueName("wedge1"), nullptr);
 }
 
+TEST_F(LevelLoadingTest, ABodyLeadsOnlyToTheSpriteItIsTheBodyOf) {
+    levels::LevelLoader* loader = loadWithWorld(levelJson());
+    LoadedSprite* box1 = loader->spriteWithUniqueName("box1");
+    ASSERT_NE(box1, nullptr);
+    EXPECT_EQ(loader->spriteForBody(box1->getBody()), box1);
+    EXPECT_EQ(loader->spriteForBody(nullptr), nullptr);
+    b2BodyDef def;
+    b2Body* stranger = mWorld->CreateBody(&def);
+    EXPECT_EQ(loader->spriteForBody(stranger), nullptr);
+    // A body that claims a sprite of ours is not its body...
+    stranger->GetUserData().pointer = reinterpret_cast<uintptr_t>(box1);
+    EXPECT_EQ(loader->spriteForBody(stranger), nullptr);
+    // ...nor is a sprite that has left the loader anyone's.
+    engine::RefPtr<LoadedSprite> keep(box1);
+    box1->removeSelf();
+    EXPECT_EQ(loader->spriteForBody(stranger), nullptr);
+    stranger->GetUserData().pointer = 0;
+}
+
 TEST_F(LevelLoadingTest, WithoutAWorldSpritesComeWithoutBodies) {
     levels::LevelLoader* loader = loadWithoutWorld(levelJson());
     ASSERT_NE(loader->spriteWithUniqueName("box1"), nullptr);

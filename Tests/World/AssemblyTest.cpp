@@ -421,6 +421,56 @@ INSTANTIATE_TEST_SUITE_P(Surfaces, GroundProbeTest,
                                            ProbeCase{"Nothing", 320.f - 15.f * 32.f, 0.f}),
                          [](const ::testing::TestParamInfo<ProbeCase>& info) { return std::string(info.param.name); });
 
+// Probes cast together (the frame's ground detection and shadow) must find exactly what each
+// finds alone, wherever they are: on the biggest generated level, from the start to the finish,
+// at heights from just above the road to high in the air.
+TEST_F(AssemblyTest, ProbesCastTogetherFindWhatEachFindsAlone) {
+    if (!startGeneratedLevel(30)) GTEST_SKIP() << "the levels have not been generated";
+    levels::LevelLoader* loader = mWorld->getLoader();
+    const float from = loader->pointsToMetres(mWorld->getCarStartPoint().x) - 5.f;
+    const float to = loader->pointsToMetres(mWorld->getFinishPoint().x) + 5.f;
+    const float ground = loader->pointsToMetres(mWorld->getCarStartPoint().y);
+    int compared = 0, hitSomething = 0;
+    for (float x = from; x < to; x += 0.7f) {
+        for (float above : {1.f, 4.f, 12.f}) {
+            // One probe, then five a hair apart, as the frame step casts them.
+            b2Vec2 starts[6] = {b2Vec2(x, ground + above)};
+            for (int i = 0; i < 5; ++i) starts[i + 1] = b2Vec2(x + 0.02f * static_cast<float>(i) - 0.05f, ground + above);
+            engine::Vec2 points[6];
+            float angles[6];
+            mWorld->getShadowPositionsAndAngles(starts, 6, points, angles);
+            for (int i = 0; i < 6; ++i) {
+                engine::Vec2 alone;
+                float angle = 99.f;
+                mWorld->getShadowPositionAndAngle(starts[i], alone, angle, false);
+                ASSERT_EQ(points[i].x, alone.x) << "x " << starts[i].x << " y " << starts[i].y;
+                ASSERT_EQ(points[i].y, alone.y) << "x " << starts[i].x << " y " << starts[i].y;
+                ASSERT_EQ(angles[i], angle) << "x " << starts[i].x << " y " << starts[i].y;
+                ++compared;
+                if (alone.y > loader->metresToPoints(starts[i] - b2Vec2(0.f, 14.9f)).y) ++hitSomething;
+            }
+        }
+    }
+    EXPECT_GT(compared, 1000);
+    EXPECT_GT(hitSomething, compared / 2);  // the sweep really crossed the level's surfaces
+}
+
+TEST_F(AssemblyTest, ProbesCastTogetherWithOneOffTheMapStillFindTheRest) {
+    startRun(levels_json::flatLevel());
+    const b2Vec2 starts[3] = {b2Vec2(20.f, 10.f), b2Vec2(std::nanf(""), 10.f), b2Vec2(21.f, 10.f)};
+    engine::Vec2 points[3];
+    float angles[3] = {99.f, 99.f, 99.f};
+    mWorld->getShadowPositionsAndAngles(starts, 3, points, angles);
+    for (int i : {0, 2}) {
+        engine::Vec2 alone;
+        float angle = 99.f;
+        mWorld->getShadowPositionAndAngle(starts[i], alone, angle, false);
+        EXPECT_EQ(points[i].x, alone.x);
+        EXPECT_EQ(points[i].y, alone.y);
+        EXPECT_EQ(angles[i], angle);
+    }
+}
+
 TEST_F(AssemblyTest, WithoutDodgeShadowTheTaggedShadowIsFlattened) {
     Json level = levels_json::flatLevel();
     level["sprites"].back()["name"] = "shadow_1";
