@@ -378,7 +378,6 @@ private:
     std::vector<b2Joint*> mBreakableBox2dJoints;  // each one's Box2D joint, same order
     std::vector<const b2FixtureProxy*> mProbeScratch;  // the fixtures under the shadow's probes
     static constexpr int kShadowProbes = 5;
-    b2Vec2 mUnderCarFrom[kShadowProbes + 1];
     engine::Vec2 mUnderCarPoints[kShadowProbes + 1];
     float mUnderCarAngles[kShadowProbes + 1] = {};
     bool mGroundProbed = false;  // mUnderCarPoints[0] is the ground detection's

@@ -340,10 +340,11 @@ void GameWorld::probeUnderCar() {
     levels::LoadedSprite* car = getCar();
     mShadowProbed = mGroundProbed = false;
     if (!car || !car->getBody()) return;
+    b2Vec2 from[kShadowProbes + 1];
     int count = 0;
     // The ground detection's probe from the body first, then the shadow's five.
     if (mBackTire) {
-        mUnderCarFrom[count++] = car->getBody()->GetPosition();
+        from[count++] = car->getBody()->GetPosition();
         mGroundProbed = true;
     }
     if (mCarShadow) {
@@ -353,11 +354,11 @@ void GameWorld::probeUnderCar() {
         const float metresY = car->getBody()->GetPosition().y;
         for (int i = 0; i < kShadowProbes; ++i) {
             const float x = car->getPositionX() + span * (static_cast<float>(i) * 0.00125f - 0.005f);
-            mUnderCarFrom[count++] = b2Vec2(loader->pointsToMetres(x), metresY);
+            from[count++] = b2Vec2(loader->pointsToMetres(x), metresY);
         }
         mShadowProbed = true;
     }
-    getShadowPositionsAndAngles(mUnderCarFrom, count, mUnderCarPoints, mUnderCarAngles);
+    getShadowPositionsAndAngles(from, count, mUnderCarPoints, mUnderCarAngles);
 }
 
 void GameWorld::detectGround() {
