@@ -2,11 +2,11 @@
 // that hits cost health and boxes and wrecks break.
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+
+#include "Support/ShellCommand.h"
 
 namespace {
 
@@ -14,13 +14,7 @@ std::string runBot(const std::string& dataDir) {
     const std::string command = std::string(RALLOX2_BINARY_DIR) +
                                 "/rallox2 --headless --no-render --autoplay 1 --upgrades max --mute --no-java --seed 1 "
                                 "--data-dir '" + dataDir + "' 2>&1";
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return out;
-    std::array<char, 4096> buffer{};
-    while (fgets(buffer.data(), static_cast<int>(buffer.size()), pipe)) out += buffer.data();
-    pclose(pipe);
-    return out;
+    return testsupport::runShellCommand(command).out;
 }
 
 TEST(BotFinishTest, LevelOneWithEveryUpgradeEndsFinished) {

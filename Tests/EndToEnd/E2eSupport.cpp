@@ -17,6 +17,12 @@ VexaScreenBase* passTheLogo(Game& game) {
     return ready ? game.topmost() : nullptr;
 }
 
+MainMenu* menuLaunch(Game& game) {
+    auto* menu = dynamic_cast<MainMenu*>(passTheLogo(game));
+    if (!menu) ADD_FAILURE() << "the launch opens " << game.describeFront() << ", not the main menu";
+    return menu;
+}
+
 std::unique_ptr<engine::KeyValueStore> openStore(const std::string& dataDir) {
     return engine::openSqliteStore(dataDir + "/store.sqlite3");
 }

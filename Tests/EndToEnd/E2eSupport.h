@@ -35,6 +35,8 @@ constexpr float kGasX = 0.92f, kGasY = 0.87f;
 
 // The first real screen after the logo; null (a failure) when start-up does not get there.
 VexaScreenBase* passTheLogo(Game& game);
+// The same for a launch that must open the main menu; null (a failure) when it opens anything else.
+MainMenu* menuLaunch(Game& game);
 
 // The store a launch left in the data directory, read after the launch ended.
 std::unique_ptr<engine::KeyValueStore> openStore(const std::string& dataDir);

@@ -14,12 +14,6 @@ using namespace e2e;
 
 namespace {
 
-MainMenu* menuLaunch(Game& game) {
-    auto* menu = dynamic_cast<MainMenu*>(passTheLogo(game));
-    if (!menu) ADD_FAILURE() << "the launch opens " << game.describeFront() << ", not the main menu";
-    return menu;
-}
-
 // A swipe of the grid's slider, and frames for it to come to rest on a page.
 void swipeGrid(Game& game, float fromX, float toX) {
     game.swipe(fromX, toX, 0.5f);

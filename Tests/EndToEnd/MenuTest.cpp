@@ -14,16 +14,6 @@
 
 using namespace e2e;
 
-namespace {
-
-MainMenu* menuLaunch(Game& game) {
-    auto* menu = dynamic_cast<MainMenu*>(passTheLogo(game));
-    if (!menu) ADD_FAILURE() << "the launch opens " << game.describeFront() << ", not the main menu";
-    return menu;
-}
-
-}  // namespace
-
 TEST(Menu, SettingsSwitchesAreKeptForTheNextLaunch) {
     TempDir dir;
     seedProgress(dir.path(), 1);

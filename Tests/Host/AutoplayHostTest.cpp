@@ -2,45 +2,22 @@
 // that moves on from that screen, and the attract mode handing the game to a player. Everything is
 // read back from stdout and the log, whose lines carry the frame they were written in.
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <array>
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <ostream>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "Support/ShellCommand.h"
+
 namespace {
 
-struct GameRun {
-    int exitCode = -1;
-    std::string out;  // stdout
-    std::string log;  // stderr
-};
+using GameRun = testsupport::CommandRun;
 
 std::string tempDir() {
-    char tmpl[] = "/tmp/rallox2-autoplay-XXXXXX";
-    const char* d = mkdtemp(tmpl);
-    return d ? d : "";
-}
-
-// Runs a shell command of this file's own making; its stdout and exit code.
-GameRun runCommand(const std::string& cmd) {
-    GameRun r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf{};
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-    const int status = pclose(p);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    return testsupport::makeTempDir("rallox2-autoplay");
 }
 
 // The game headless in a fresh data directory, with the script (if any) beside it. Nothing from
@@ -54,12 +31,7 @@ GameRun runGame(const std::string& args, const std::string& script = "") {
         std::ofstream(dir + "/script.txt") << script;
         cmd += " --script " + dir + "/script.txt";
     }
-    GameRun r = runCommand(cmd + " 2>" + dir + "/log.txt");
-    std::ifstream in(dir + "/log.txt");
-    std::stringstream s;
-    s << in.rdbuf();
-    r.log = s.str();
-    return r;
+    return testsupport::runShellCommand(cmd, dir + "/log.txt");
 }
 
 std::vector<std::string> linesWith(const std::string& text, const std::string& part) {
@@ -221,7 +193,7 @@ TEST(AttractModeOnTheDesktop, PlaysInTheWindow) {
     const std::string dir = tempDir();
     ASSERT_FALSE(dir.empty());
     // The window's log goes to stdout with everything else.
-    const GameRun r = runCommand("xvfb-run -a -s '-screen 0 1920x1080x24' " + std::string(RALLOX2_BINARY_DIR) +
+    const GameRun r = testsupport::runShellCommand("xvfb-run -a -s '-screen 0 1920x1080x24' " + std::string(RALLOX2_BINARY_DIR) +
                                  "/rallox2 --autoplay --frames 240 --mute --no-java --seed 1 --data-dir " + dir +
                                  " 2>&1");
     ASSERT_EQ(r.exitCode, 0) << r.out;

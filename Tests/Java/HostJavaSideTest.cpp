@@ -1,22 +1,17 @@
 // The rallox2 binary with its embedded Java side, and without it.
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <sys/wait.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "BuildVersion.h"
+#include "Support/ShellCommand.h"
 
 namespace {
 
-struct RunResult {
-    int exitCode = -1;
-    std::string output;
-};
+using RunResult = testsupport::CommandRun;  // the log is in out (2>&1)
 
 #if defined(__SANITIZE_THREAD__)
 // The sound server's client library is not built for ThreadSanitizer and trips it on its own.
@@ -33,17 +28,8 @@ const char* const kEnvironment = "";
 
 // 'environment' is "NAME=value " pairs for the game's process.
 RunResult runGame(const std::string& args, const std::string& environment = "") {
-    RunResult r;
-    const std::string cmd = "env " + std::string(kEnvironment) + environment + std::string(RALLOX2_BINARY_DIR) +
-                            "/rallox2 " + args + kExtraArgs + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf{};
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.output.append(buf.data(), n);
-    const int status = pclose(p);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    return testsupport::runShellCommand("env " + std::string(kEnvironment) + environment +
+                                        std::string(RALLOX2_BINARY_DIR) + "/rallox2 " + args + kExtraArgs + " 2>&1");
 }
 
 // A data directory for one run, removed afterwards.
@@ -67,28 +53,28 @@ bool contains(const std::string& text, const std::string& part) {
 TEST(HostJavaSide, HeadlessRunStartsAndStopsTheJavaSide) {
     const TempDir data;
     const RunResult r = runGame("--headless --no-render --frames 60 --seed 3 --data-dir " + data.path);
-    EXPECT_EQ(r.exitCode, 0) << r.output;
-    EXPECT_TRUE(contains(r.output, "Java side on: ")) << r.output;
-    EXPECT_TRUE(contains(r.output, "desktop Java side, version ")) << r.output;
-    EXPECT_TRUE(contains(r.output, "Java side stopped")) << r.output;
-    EXPECT_FALSE(contains(r.output, "natives registered on")) << r.output;  // every class took its natives
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_TRUE(contains(r.out, "Java side on: ")) << r.out;
+    EXPECT_TRUE(contains(r.out, "desktop Java side, version ")) << r.out;
+    EXPECT_TRUE(contains(r.out, "Java side stopped")) << r.out;
+    EXPECT_FALSE(contains(r.out, "natives registered on")) << r.out;  // every class took its natives
 }
 
 TEST(HostJavaSide, NoJavaRunsWithoutTheJavaSide) {
     const TempDir data;
     const RunResult r = runGame("--headless --no-render --frames 60 --seed 3 --no-java --data-dir " + data.path);
-    EXPECT_EQ(r.exitCode, 0) << r.output;
-    EXPECT_TRUE(contains(r.output, "Java side off (--no-java)")) << r.output;
-    EXPECT_FALSE(contains(r.output, "Java side on")) << r.output;
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_TRUE(contains(r.out, "Java side off (--no-java)")) << r.out;
+    EXPECT_FALSE(contains(r.out, "Java side on")) << r.out;
 }
 
 TEST(HostJavaSide, AMissingJdkLeavesTheGameWithoutAJavaSide) {
     const TempDir data;
     const RunResult r = runGame("--headless --no-render --frames 60 --data-dir " + data.path,
                                 "RALLOX2_JVM_LIBRARY=/nonexistent/libjvm.so ");
-    EXPECT_EQ(r.exitCode, 0) << r.output;
-    EXPECT_TRUE(contains(r.output, "Java side off: no libjvm.so")) << r.output;
-    EXPECT_FALSE(contains(r.output, "Java side on")) << r.output;
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_TRUE(contains(r.out, "Java side off: no libjvm.so")) << r.out;
+    EXPECT_FALSE(contains(r.out, "Java side on")) << r.out;
 }
 
 // The second launch opens the main menu; a tap on its settings button opens the settings, whose
@@ -96,14 +82,14 @@ TEST(HostJavaSide, AMissingJdkLeavesTheGameWithoutAJavaSide) {
 TEST(HostJavaSide, TheSettingsShowTheDesktopJavaSidesVersion) {
     const TempDir data;
     const RunResult first = runGame("--headless --no-render --frames 5 --seed 3 --data-dir " + data.path);
-    ASSERT_EQ(first.exitCode, 0) << first.output;
+    ASSERT_EQ(first.exitCode, 0) << first.out;
     const std::string script = data.path + "/settings.script";
     std::ofstream(script) << "20 touch begin 1 0.06 0.92\n21 touch end 1 0.06 0.92\n";
     const RunResult second =
         runGame("--headless --no-render --frames 30 --seed 3 --script " + script + " --data-dir " + data.path);
-    EXPECT_EQ(second.exitCode, 0) << second.output;
-    EXPECT_TRUE(contains(second.output, "Settings: version label (v" + BuildVersion::getVersion() + ")"))
-        << second.output;
+    EXPECT_EQ(second.exitCode, 0) << second.out;
+    EXPECT_TRUE(contains(second.out, "Settings: version label (v" + BuildVersion::getVersion() + ")"))
+        << second.out;
 }
 
 }  // namespace

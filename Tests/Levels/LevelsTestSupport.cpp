@@ -1,14 +1,12 @@
 #include "LevelsTestSupport.h"
 
-#include <sys/wait.h>
-
-#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 
 #include "Files.h"
+#include "Support/ShellCommand.h"
 
 namespace leveltests {
 namespace {
@@ -141,15 +139,9 @@ std::string recipeDir() {
 
 int runLevelGen(const std::string& arguments, std::string* output) {
     std::string command = "'" + levelGenPath() + "' " + arguments + " 2>&1";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return -1;
-    std::array<char, 4096> buf;
-    std::string out;
-    size_t n;
-    while ((n = std::fread(buf.data(), 1, buf.size(), pipe)) > 0) out.append(buf.data(), n);
-    int status = ::pclose(pipe);
-    if (output) *output = out;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const testsupport::CommandRun run = testsupport::runShellCommand(command);
+    if (output) *output = run.out;
+    return run.exitCode;
 }
 
 std::string makeTempDir() {

@@ -1,56 +1,26 @@
 // The rallox2 binary with the driving bot, as CI and the benchmarks run it: each level played
 // headless without drawing, read back from its one result line. And a picture of a run.
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <array>
-#include <cstdio>
-#include <fstream>
-#include <ostream>
 #include <regex>
 #include <sstream>
 #include <string>
 
 #include "Image.h"
+#include "Support/ShellCommand.h"
 
 namespace {
 
-struct GameRun {
-    int exitCode = -1;
-    std::string out;  // stdout
-    std::string log;  // stderr
-};
+using GameRun = testsupport::CommandRun;
 
 std::string tempDir() {
-    char tmpl[] = "/tmp/rallox2-run-XXXXXX";
-    const char* d = mkdtemp(tmpl);
-    return d ? d : "";
-}
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
+    return testsupport::makeTempDir("rallox2-run");
 }
 
 // The arguments are this file's own; nothing from outside goes into the command line.
 GameRun runGame(const std::string& dir, const std::string& args) {
-    GameRun r;
-    const std::string logFile = dir + "/log.txt";
-    const std::string cmd =
-        std::string(RALLOX2_BINARY_DIR) + "/rallox2 " + args + " --data-dir " + dir + " 2>" + logFile;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf{};
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-    const int status = pclose(p);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.log = readFile(logFile);
-    return r;
+    return testsupport::runShellCommand(std::string(RALLOX2_BINARY_DIR) + "/rallox2 " + args + " --data-dir " + dir,
+                                        dir + "/log.txt");
 }
 
 std::string tail(const std::string& text, size_t lines) {
